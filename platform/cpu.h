@@ -1,0 +1,87 @@
+// The CPU's view of the PC: the one narrow interface the show's code is written against. Ports in
+// 8 and 16 bits, memory by segment and offset (offsets wrap at 64 KB as in real mode), the
+// interrupt flag, software interrupts for DOS and the BIOS, and entry points for interrupt handlers.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+#include "platform/registers.h"
+
+namespace vpc {
+
+class Machine;
+
+class Cpu {
+ public:
+  explicit Cpu(Machine& machine) : machine_(machine) {}
+
+  std::uint8_t In8(std::uint16_t port);
+  std::uint16_t In16(std::uint16_t port);
+  void Out8(std::uint16_t port, std::uint8_t value);
+  void Out16(std::uint16_t port, std::uint16_t value);
+
+  std::uint8_t Read8(std::uint16_t segment, std::uint16_t offset);
+  std::uint16_t Read16(std::uint16_t segment, std::uint16_t offset);
+  std::uint32_t Read32(std::uint16_t segment, std::uint16_t offset);
+  void Write8(std::uint16_t segment, std::uint16_t offset, std::uint8_t value);
+  void Write16(std::uint16_t segment, std::uint16_t offset, std::uint16_t value);
+  void Write32(std::uint16_t segment, std::uint16_t offset, std::uint32_t value);
+
+  // String moves (rep movsb/stosb) within one segment: the offset wraps at 64 KB.
+  void WriteBlock(std::uint16_t segment, std::uint16_t offset, const std::uint8_t* bytes,
+                  std::size_t count);
+  void ReadBlock(std::uint16_t segment, std::uint16_t offset, std::uint8_t* bytes,
+                 std::size_t count);
+  void Fill(std::uint16_t segment, std::uint16_t offset, std::uint8_t value, std::size_t count);
+
+  // A plain pointer to `length` bytes of conventional memory for an inner loop, or nullptr if the
+  // range is not wholly inside conventional memory (logged as a fault).
+  std::uint8_t* Conventional(std::uint16_t segment, std::uint16_t offset, std::size_t length);
+
+  void Cli();
+  void Sti();
+  bool InterruptFlag() const;
+
+  // INT n: DOS (21h), BIOS video (10h) and whatever a program installed.
+  void Int(std::uint8_t vector, Registers& regs);
+
+  // A new entry point in the running program that leads to `handler`; store it in a vector.
+  FarPtr EntryPoint(std::function<void()> handler);
+
+  // A main-level read of a word shared with an interrupt handler (see SharedWord).
+  void ObserveShared(const void* word, std::uint16_t value);
+  bool InHandler() const;
+
+ private:
+  Machine& machine_;
+};
+
+// A 16-bit word shared by an interrupt handler and the main program. Main-level reads cost a
+// little time and are poll points, so a busy-wait on it lets the clock jump to the next interrupt;
+// inside a handler it is a plain word.
+class SharedWord {
+ public:
+  explicit SharedWord(Cpu& cpu, std::uint16_t value = 0) : cpu_(cpu), value_(value) {}
+  SharedWord(const SharedWord&) = delete;
+  SharedWord& operator=(const SharedWord&) = delete;
+
+  std::uint16_t Load() const {
+    if (!cpu_.InHandler()) cpu_.ObserveShared(this, value_);
+    return value_;
+  }
+  void Store(std::uint16_t value) { value_ = value; }
+  // Read and replace as one indivisible step (no handler can run between the two).
+  std::uint16_t Exchange(std::uint16_t value) {
+    const std::uint16_t old = Load();
+    value_ = value;
+    return old;
+  }
+
+ private:
+  Cpu& cpu_;
+  std::uint16_t value_;
+};
+
+}  // namespace vpc

@@ -1,0 +1,281 @@
+#include "platform/machine.h"
+
+#include <cstdio>
+
+#include "platform/bios.h"
+#include "platform/card/card.h"
+#include "platform/dos.h"
+#include "platform/vga/vga.h"
+
+namespace vpc {
+
+namespace {
+// Entry points of the PC's own handlers (BIOS, DOS) live in the ROM segment.
+constexpr std::uint16_t kSystemOwner = 0;
+constexpr std::uint16_t kSystemCodeSegment = 0xF000;
+constexpr std::uint16_t kFirstEntryOffset = 0x0100;
+constexpr std::uint16_t kEntryStride = 4;
+// Programs' entry points sit in their image, just past the 256-byte program segment prefix.
+std::uint16_t CodeSegmentOf(std::uint16_t owner) {
+  return owner == kSystemOwner ? kSystemCodeSegment : static_cast<std::uint16_t>(owner + 0x10);
+}
+}  // namespace
+
+Machine::Machine(MachineConfig config)
+    : config_(std::move(config)),
+      memory_(scheduler_, faults_),
+      pit_(scheduler_, [this] { pic_.Raise(0); }),
+      keyboard_(scheduler_, [this] { pic_.Raise(1); }),
+      ports_(0x10000, nullptr),
+      unknown_port_logged_(0x10000, false) {
+  MapPorts(0x20, 0x21, &pic_);
+  MapPorts(0xA0, 0xA1, &pic_);
+  MapPorts(0x40, 0x40, &pit_);
+  MapPorts(0x43, 0x43, &pit_);
+  MapPorts(0x60, 0x60, &keyboard_);
+  MapPorts(0x64, 0x64, &keyboard_);
+
+  vga_ = std::make_unique<Vga>(scheduler_, faults_,
+                               [this](const VideoFrame& frame) { FrameReady(frame); });
+  MapPorts(0x3C0, 0x3CF, vga_.get());
+  MapPorts(0x3D4, 0x3D5, vga_.get());
+  MapPorts(0x3DA, 0x3DA, vga_.get());
+  memory_.AttachVideo(vga_.get());
+
+  card_ = std::make_unique<Card>(scheduler_, faults_, config_.card_port,
+                                 [this](int line) { pic_.Raise(line); });
+  MapPorts(config_.card_port, static_cast<std::uint16_t>(config_.card_port + 0xF), card_.get());
+  MapPorts(static_cast<std::uint16_t>(config_.card_port + 0x100),
+           static_cast<std::uint16_t>(config_.card_port + 0x107), card_.get());
+
+  bios_ = std::make_unique<Bios>(*this);
+  dos_ = std::make_unique<Dos>(*this);
+}
+
+Machine::~Machine() = default;
+
+void Machine::MapPorts(std::uint16_t first, std::uint16_t last, PortDevice* device) {
+  for (std::uint32_t port = first; port <= last; ++port) ports_[port] = device;
+}
+
+PortDevice* Machine::DeviceAt(std::uint16_t port) {
+  PortDevice* device = ports_[port];
+  if (device == nullptr && !unknown_port_logged_[port]) {
+    unknown_port_logged_[port] = true;
+    char text[48];
+    std::snprintf(text, sizeof text, "port %04Xh", port);
+    faults_.Record(Now(), Fault::kUnknownPort, text);
+  }
+  return device;
+}
+
+std::uint8_t Machine::In8(std::uint16_t port) {
+  PortDevice* device = DeviceAt(port);
+  const std::uint8_t value = device ? device->In(port) : 0xFF;
+  Step(Access{&ports_[port], value, kPortCost, port, true});
+  return value;
+}
+
+std::uint16_t Machine::In16(std::uint16_t port) {
+  // The ISA bus splits a word access into two byte accesses at port and port + 1.
+  PortDevice* low_device = DeviceAt(port);
+  const std::uint16_t high_port = static_cast<std::uint16_t>(port + 1);
+  PortDevice* high_device = DeviceAt(high_port);
+  const std::uint8_t low = low_device ? low_device->In(port) : 0xFF;
+  const std::uint8_t high = high_device ? high_device->In(high_port) : 0xFF;
+  const std::uint16_t value = static_cast<std::uint16_t>(low | high << 8);
+  Step(Access{&ports_[port], value | 0x10000u, kPortCost, port, true});
+  return value;
+}
+
+void Machine::Out8(std::uint16_t port, std::uint8_t value) {
+  if (PortDevice* device = DeviceAt(port)) device->Out(port, value);
+  history_size_ = 0;
+  Step(Access{nullptr, 0, kPortCost, port, true});
+}
+
+void Machine::Out16(std::uint16_t port, std::uint16_t value) {
+  const std::uint16_t high_port = static_cast<std::uint16_t>(port + 1);
+  if (PortDevice* device = DeviceAt(port)) device->Out(port, static_cast<std::uint8_t>(value));
+  if (PortDevice* device = DeviceAt(high_port)) {
+    device->Out(high_port, static_cast<std::uint8_t>(value >> 8));
+  }
+  history_size_ = 0;
+  Step(Access{nullptr, 0, kPortCost, port, true});
+}
+
+void Machine::ObserveShared(const void* word, std::uint16_t value) {
+  Step(Access{word, value, kSharedReadCost, 0, false});
+}
+
+void Machine::Step(const Access& access) {
+  Nanos target = Now() + access.cost;
+  if (access.key != nullptr && handler_depth_ == 0) {
+    // Record the read, then look for a loop: the last `period` reads equal the `period` before.
+    if (history_size_ == kPollHistory) {
+      std::move(history_.begin() + 1, history_.end(), history_.begin());
+      --history_size_;
+    }
+    history_[history_size_++] = access;
+    for (int period = 1; period * 2 <= history_size_; ++period) {
+      bool loop = true;
+      Nanos turn = 0;
+      for (int i = 0; i < period && loop; ++i) {
+        const Access& now = history_[history_size_ - 1 - i];
+        const Access& before = history_[history_size_ - 1 - i - period];
+        loop = now.key == before.key && now.value == before.value;
+        turn += now.cost;
+      }
+      if (!loop) continue;
+      // Nothing this loop reads can change before the next event or the next edge of a port it
+      // reads; turn the loop in whole turns up to that moment.
+      Nanos change = scheduler_.NextEventTime();
+      for (int i = 0; i < period; ++i) {
+        const Access& a = history_[history_size_ - 1 - i];
+        if (a.is_port) {
+          if (PortDevice* device = ports_[a.port]) {
+            change = std::min(change, device->NextChange(a.port, Now()));
+          }
+        }
+      }
+      if (change == kNever) {
+        if (config_.time_limit == kNever) {
+          faults_.Record(Now(), Fault::kDeadlock, "the program polls for something that cannot change");
+          throw StopRequested("deadlock: the program waits for something that can never happen");
+        }
+        change = config_.time_limit + 1;
+      }
+      // Skip only turns whose reads would all have come before the change, so the first read
+      // that runs again sees exactly what the spinning loop would have seen at that time.
+      if (change > target) target += (change - target) / turn * turn;
+      break;
+    }
+  }
+  AdvanceTo(target);
+  DeliverInterrupts();
+}
+
+void Machine::AdvanceTo(Nanos when) {
+  if (when > config_.time_limit) {
+    scheduler_.RunUntil(config_.time_limit);
+    throw StopRequested("time limit reached");
+  }
+  scheduler_.RunUntil(when);
+}
+
+void Machine::Idle(Nanos duration) {
+  const Nanos end = Now() + duration;
+  while (Now() < end) {
+    AdvanceTo(std::min(end, scheduler_.NextEventTime()));
+    DeliverInterrupts();
+  }
+}
+
+void Machine::Sti() {
+  interrupt_flag_ = true;
+  DeliverInterrupts();
+}
+
+void Machine::DeliverInterrupts() {
+  while (interrupt_flag_) {
+    const int vector = pic_.Acknowledge();
+    if (vector < 0) return;
+    history_size_ = 0;
+    Dispatch(vector);
+  }
+}
+
+void Machine::Dispatch(int vector) {
+  const FarPtr address = GetVector(static_cast<std::uint8_t>(vector));
+  auto it = entry_points_.find(address.Linear());
+  if (it == entry_points_.end()) {
+    char text[80];
+    std::snprintf(text, sizeof text, "interrupt %02Xh reached %04X:%04X, where no handler is",
+                  vector, address.segment, address.offset);
+    faults_.Record(Now(), Fault::kInvalidHandler, text);
+    return;
+  }
+  // The CPU clears IF on entry; IRET restores the flags of the interrupted code.
+  const bool saved_flag = interrupt_flag_;
+  interrupt_flag_ = false;
+  ++handler_depth_;
+  Registers regs;
+  Handler handler = it->second.handler;  // a handler may re-register entry points
+  try {
+    handler(regs);
+  } catch (...) {
+    --handler_depth_;
+    interrupt_flag_ = saved_flag;
+    throw;
+  }
+  --handler_depth_;
+  interrupt_flag_ = saved_flag;
+}
+
+void Machine::SoftwareInterrupt(std::uint8_t vector, Registers& regs) {
+  const FarPtr address = GetVector(vector);
+  auto it = entry_points_.find(address.Linear());
+  if (it == entry_points_.end()) {
+    char text[80];
+    std::snprintf(text, sizeof text, "INT %02Xh went to %04X:%04X, where no handler is", vector,
+                  address.segment, address.offset);
+    faults_.Record(Now(), Fault::kInvalidHandler, text);
+    return;
+  }
+  Handler handler = it->second.handler;
+  handler(regs);
+}
+
+FarPtr Machine::RegisterHandler(Handler handler) {
+  std::uint16_t& next = next_entry_[current_owner_];
+  if (next == 0) next = kFirstEntryOffset;
+  const FarPtr address{CodeSegmentOf(current_owner_), next};
+  next = static_cast<std::uint16_t>(next + kEntryStride);
+  entry_points_[address.Linear()] = EntryPoint{current_owner_, std::move(handler)};
+  return address;
+}
+
+void Machine::ReleaseHandlers(std::uint16_t owner) {
+  std::erase_if(entry_points_, [owner](const auto& entry) { return entry.second.owner == owner; });
+  next_entry_.erase(owner);
+}
+
+FarPtr Machine::GetVector(std::uint8_t vector) {
+  const std::uint32_t at = vector * 4u;
+  const auto word = [this](std::uint32_t linear) {
+    return static_cast<std::uint16_t>(memory_.Read8(linear) | memory_.Read8(linear + 1) << 8);
+  };
+  return FarPtr{word(at + 2), word(at)};
+}
+
+void Machine::SetVector(std::uint8_t vector, FarPtr address) {
+  const std::uint32_t at = vector * 4u;
+  memory_.Write8(at, static_cast<std::uint8_t>(address.offset));
+  memory_.Write8(at + 1, static_cast<std::uint8_t>(address.offset >> 8));
+  memory_.Write8(at + 2, static_cast<std::uint8_t>(address.segment));
+  memory_.Write8(at + 3, static_cast<std::uint8_t>(address.segment >> 8));
+}
+
+void Machine::SetAudioSink(AudioSink* sink) { card_->SetAudioSink(sink); }
+
+void Machine::SetDisplaySink(DisplaySink* sink) {
+  display_ = sink;
+  vga_->SetWantsPixels(sink != nullptr && sink->WantsPixels());
+}
+
+void Machine::WriteConsole(std::string_view text) {
+  if (console_) console_(text);
+}
+
+void Machine::FrameReady(const VideoFrame& frame) {
+  // Sound first: a live sink paces itself on frames, and the audio up to the frame must be queued
+  // before it sleeps.
+  card_->CatchUp();
+  if (display_ != nullptr) display_->Present(frame);
+}
+
+RunResult Machine::Run(Program& program, std::string_view name, std::string_view arguments) {
+  return dos_->Run(program, name, arguments);
+}
+
+}  // namespace vpc

@@ -1,0 +1,172 @@
+// The PC: one clock, the bus, memory, the interrupt controllers and every device, plus the DOS and
+// BIOS services that programs reach through software interrupts. Nothing here knows the show.
+//
+// The CPU is infinitely fast: time moves only when a program touches a port (kPortCost) or reads a
+// word that an interrupt handler writes (kSharedReadCost). A read that repeats a short cycle of
+// reads with the same answers is a poll; the clock then jumps, in whole loop turns, to the next
+// moment an answer could change instead of spinning through it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/fault_log.h"
+#include "platform/keyboard.h"
+#include "platform/memory.h"
+#include "platform/pic.h"
+#include "platform/pit.h"
+#include "platform/port_device.h"
+#include "platform/program.h"
+#include "platform/registers.h"
+#include "platform/scheduler.h"
+#include "platform/sinks.h"
+
+namespace vpc {
+
+class Vga;
+class Card;
+class Dos;
+class Bios;
+
+struct MachineConfig {
+  // Folder that plays DOS's current directory (read only).
+  std::filesystem::path dos_folder = ".";
+  // Environment block given to every program, as NAME=value strings.
+  std::vector<std::string> environment;
+  // Paragraphs DOS has free before a program loads; 0 leaves the realistic amount (about 600 KB).
+  std::uint32_t free_paragraphs = 0;
+  // The sound card's jumpers.
+  std::uint16_t card_port = 0x220;
+  int card_irq = 11;
+  // Virtual time at which the run is stopped (StopRequested); kNever for no limit.
+  Nanos time_limit = kNever;
+};
+
+struct RunResult {
+  int exit_code = 0;
+  std::string console;  // what the program wrote to standard output
+};
+
+class Machine {
+ public:
+  static constexpr Nanos kPortCost = 1 * kMicrosecond;
+  static constexpr Nanos kSharedReadCost = 100;  // 0.1 microsecond
+
+  explicit Machine(MachineConfig config = {});
+  ~Machine();
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  // --- The CPU's view (what Cpu forwards) ---
+  std::uint8_t In8(std::uint16_t port);
+  std::uint16_t In16(std::uint16_t port);
+  void Out8(std::uint16_t port, std::uint8_t value);
+  void Out16(std::uint16_t port, std::uint16_t value);
+  void Cli() { interrupt_flag_ = false; }
+  void Sti();
+  bool InterruptFlag() const { return interrupt_flag_; }
+  void SoftwareInterrupt(std::uint8_t vector, Registers& regs);
+  // A main-level read of a word that a handler writes: costs time and may be a poll.
+  void ObserveShared(const void* word, std::uint16_t value);
+  bool InHandler() const { return handler_depth_ > 0; }
+
+  // --- Entry points: far addresses that lead to host code ---
+  using Handler = std::function<void(Registers&)>;
+  // Registers a handler owned by the running program (or by the PC itself when none runs).
+  FarPtr RegisterHandler(Handler handler);
+  // Makes every handler of `owner` invalid; a later interrupt that reaches one is a fault.
+  void ReleaseHandlers(std::uint16_t owner);
+  FarPtr GetVector(std::uint8_t vector);
+  void SetVector(std::uint8_t vector, FarPtr address);
+
+  // --- Programs ---
+  // Loads `program` the way DOS does, runs it to its exit and frees what it held.
+  RunResult Run(Program& program, std::string_view name, std::string_view arguments);
+  std::uint16_t current_owner() const { return current_owner_; }
+  void set_current_owner(std::uint16_t owner) { current_owner_ = owner; }
+
+  // --- Devices and services ---
+  Scheduler& scheduler() { return scheduler_; }
+  Nanos Now() const { return scheduler_.Now(); }
+  FaultLog& faults() { return faults_; }
+  Memory& memory() { return memory_; }
+  Pic& pic() { return pic_; }
+  Pit& pit() { return pit_; }
+  Keyboard& keyboard() { return keyboard_; }
+  Vga& vga() { return *vga_; }
+  Card& card() { return *card_; }
+  Dos& dos() { return *dos_; }
+  const MachineConfig& config() const { return config_; }
+
+  void SetDisplaySink(DisplaySink* sink);
+  void SetAudioSink(AudioSink* sink);
+  // Console output of programs also goes here (the host prints it).
+  void SetConsole(std::function<void(std::string_view)> console) { console_ = std::move(console); }
+  void WriteConsole(std::string_view text);
+
+  // Lets virtual time pass with no program running (a test, the gap between two programs).
+  void Idle(Nanos duration);
+
+  // Attaches a device to ports [first, last].
+  void MapPorts(std::uint16_t first, std::uint16_t last, PortDevice* device);
+
+ private:
+  struct Access {
+    const void* key = nullptr;  // device port slot or shared word
+    std::uint32_t value = 0;
+    Nanos cost = 0;
+    std::uint16_t port = 0;
+    bool is_port = false;
+  };
+  struct EntryPoint {
+    std::uint16_t owner;
+    Handler handler;
+  };
+
+  // Moves the clock by `cost` after an access, or further if the access closed a poll cycle.
+  void Step(const Access& access);
+  void AdvanceTo(Nanos when);
+  void DeliverInterrupts();
+  void Dispatch(int vector);
+  void FrameReady(const VideoFrame& frame);
+  PortDevice* DeviceAt(std::uint16_t port);
+
+  MachineConfig config_;
+  Scheduler scheduler_;
+  FaultLog faults_;
+  Memory memory_;
+  Pic pic_;
+  Pit pit_;
+  Keyboard keyboard_;
+  std::unique_ptr<Vga> vga_;
+  std::unique_ptr<Card> card_;
+  std::unique_ptr<Dos> dos_;
+  std::unique_ptr<Bios> bios_;
+
+  std::vector<PortDevice*> ports_;          // 65536 slots
+  std::vector<bool> unknown_port_logged_;   // an unmapped port is logged once
+  bool interrupt_flag_ = true;
+  int handler_depth_ = 0;
+
+  std::unordered_map<std::uint32_t, EntryPoint> entry_points_;  // by linear address
+  std::unordered_map<std::uint16_t, std::uint16_t> next_entry_;  // next free offset per owner
+  std::uint16_t current_owner_ = 0;
+
+  // The last few main-level reads, for poll detection; cleared by writes and interrupts.
+  static constexpr int kPollHistory = 8;
+  std::array<Access, kPollHistory> history_{};
+  int history_size_ = 0;
+
+  DisplaySink* display_ = nullptr;
+  std::function<void(std::string_view)> console_;
+};
+
+}  // namespace vpc
