@@ -1,15 +1,186 @@
 #include "platform/card/card.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace vpc {
 
-Card::Card(Scheduler& scheduler, FaultLog& faults, std::uint16_t base_port, RaiseLine raise_line)
-    : scheduler_(scheduler), faults_(faults), base_port_(base_port),
-      raise_line_(std::move(raise_line)) {}
+namespace {
+// PC line of each interrupt-latch code; code 0 routes nowhere.
+constexpr int kLineOfCode[8] = {-1, 2, 5, 3, 7, 11, 12, 15};
+}  // namespace
 
-void Card::CatchUp() {}
-std::uint8_t Card::In(std::uint16_t) { return 0xFF; }
-void Card::Out(std::uint16_t, std::uint8_t) {}
+Card::Card(Scheduler& scheduler, FaultLog& faults, std::uint16_t base_port, RaiseLine raise_line)
+    : scheduler_(scheduler),
+      faults_(faults),
+      base_port_(base_port),
+      raise_line_(std::move(raise_line)),
+      output_(kMinActiveVoices),
+      timers_(scheduler, [this](int timer) { TimerOverflow(timer); }) {}
+
+void Card::SetAudioSink(AudioSink* sink) {
+  // What was due until now still goes to the old sink.
+  Render();
+  output_.SetSink(sink);
+}
+
+void Card::CatchUp() {
+  Render();
+  output_.Flush();
+}
+
+bool Card::Audible() const {
+  return (reset_ & kRun) != 0 && (reset_ & kDacEnable) != 0 && (mix_control_ & kLineOutOff) == 0;
+}
+
+void Card::Render() {
+  std::int64_t due = output_.FramesDue(scheduler_.Now());
+  if (due == 0) return;
+  const bool running = (reset_ & kRun) != 0;
+  const bool audible = Audible();
+  int events = 0;
+  while (due > 0) {
+    std::size_t frames = 0;
+    std::int16_t* out =
+        output_.Claim(static_cast<std::size_t>(std::min<std::int64_t>(due, Mixer::kBlockFrames)),
+                      frames);
+    if (running) {
+      events |= mixer_.Mix(voices_.data(), output_.active_voices(), memory_, audible, out,
+                           static_cast<int>(frames));
+    } else {
+      // Held in reset, nothing moves and nothing sounds.
+      std::fill_n(out, 2 * frames, std::int16_t{0});
+    }
+    output_.Commit(frames);
+    due -= static_cast<std::int64_t>(frames);
+  }
+  if (events != 0) UpdateIrq();
+}
+
+std::uint8_t Card::In(std::uint16_t port) {
+  Render();
+  switch (port - base_port_) {
+    case 0x000:
+      // Write-only on the card; reading gives back what was written and has no side effect, so
+      // the player's delay reads and its save-and-restore both work.
+      return mix_control_;
+    case 0x006:
+      return IrqStatus();
+    case 0x008:
+      return timers_.Status();
+    case 0x102:
+      return voice_select_;
+    case 0x103:
+      return register_select_;
+    case 0x104:
+      return ReadData(false);
+    case 0x105:
+      return ReadData(true);
+    case 0x107:
+      // No auto-increment: every byte needs its address set again.
+      return memory_.Read(dram_address_);
+    default:
+      return 0xFF;  // MIDI, mixer, board revision registers: not fitted
+  }
+}
+
+void Card::Out(std::uint16_t port, std::uint8_t value) {
+  Render();
+  // The 2xB latches take only the write that directly follows a mix-control write.
+  const bool latch_write_open = latch_write_open_;
+  latch_write_open_ = false;
+  switch (port - base_port_) {
+    case 0x000:
+      mix_control_ = value;
+      latch_write_open_ = true;
+      UpdateIrq();
+      break;
+    case 0x008:
+      timers_.WriteIndex(value);
+      break;
+    case 0x009:
+      timers_.WriteData(value);
+      break;
+    case 0x00B:
+      if (!latch_write_open) break;
+      if ((mix_control_ & kIrqLatchSelect) != 0) {
+        irq_latch_ = value;
+        UpdateIrq();
+      } else {
+        dma_latch_ = value;
+      }
+      break;
+    case 0x102:
+      voice_select_ = value;
+      break;
+    case 0x103:
+      register_select_ = value;
+      break;
+    case 0x104:
+      WriteData(false, value);
+      break;
+    case 0x105:
+      WriteData(true, value);
+      break;
+    case 0x107:
+      memory_.Write(dram_address_, value);
+      break;
+    default:
+      break;
+  }
+}
+
+Nanos Card::NextChange(std::uint16_t port, Nanos now) {
+  if ((reset_ & kRun) == 0) return kNever;
+  // A frame shows at any time after its own, once rendered.
+  const Nanos next_frame = std::max(now, output_.NextFrameTime()) + 1;
+  switch (port - base_port_) {
+    case 0x104:
+    case 0x105:
+      // Voice registers move with every frame (position, volume, stop bits), and so does 8Fh.
+      if ((register_select_ >= 0x80 && register_select_ <= 0x8D) || register_select_ == 0x8F) {
+        return next_frame;
+      }
+      return kNever;
+    case 0x006:
+      for (int v = 0; v < output_.active_voices(); ++v) {
+        if ((voices_[v].control & voice_control::kIrqEnable) != 0 ||
+            (voices_[v].ramp_control & ramp_control::kIrqEnable) != 0) {
+          return next_frame;
+        }
+      }
+      return kNever;  // the timer bits change only at the timers' own events
+    default:
+      return kNever;
+  }
+}
+
+int Card::routed_line() const { return kLineOfCode[irq_latch_ & 7]; }
+
+std::uint8_t Card::IrqStatus() const {
+  std::uint8_t status = timer_pending_;
+  for (const Voice& voice : voices_) {
+    if ((voice.control & voice_control::kIrqPending) != 0) status |= 0x20;
+    if ((voice.ramp_control & ramp_control::kIrqPending) != 0) status |= 0x40;
+  }
+  return status;
+}
+
+void Card::TimerOverflow(int timer) {
+  if ((timer_control_ & kTimerStatus[timer]) == 0) return;
+  timer_pending_ |= kTimerStatus[timer];
+  UpdateIrq();
+}
+
+void Card::UpdateIrq() {
+  // The chip drives the OR of its pending, enabled sources onto the routed ISA line, which is
+  // edge-triggered: a second source while one is pending makes no new edge.
+  const bool pending = (IrqStatus() & 0x6C) != 0;
+  const int line = routed_line();
+  const bool output = pending && (reset_ & kRun) != 0 && (reset_ & kIrqEnable) != 0 &&
+                      (mix_control_ & kLatchesOn) != 0 && line >= 0;
+  if (output && !irq_output_) raise_line_(line);
+  irq_output_ = output;
+}
 
 }  // namespace vpc

@@ -1,9 +1,22 @@
-// The sound card's synthesizer (placeholder until the full model lands).
+// The sound card: an UltraSound-type synthesizer with 32 voices playing from 1 MB of on-board
+// sample memory, two timers and an interrupt latch that routes its interrupt to one of the PC's
+// lines. Ports: 2x0 mix control, 2x6 interrupt status, 2x8/2x9 timers, 2xB interrupt/DMA latch,
+// 3x2 voice select, 3x3 register select, 3x4/3x5 data low/high, 3x7 sample memory data.
+//
+// Synthesis runs lazily on the machine's clock: before every access to a card port, and whenever
+// the host takes audio, the frames that are due are rendered with the registers as they were.
+// Frame k falls at exactly k / rate seconds after the last change of the active voice count.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 
+#include "platform/card/mixer.h"
+#include "platform/card/output_stream.h"
+#include "platform/card/sample_memory.h"
+#include "platform/card/timers.h"
+#include "platform/card/voice.h"
 #include "platform/fault_log.h"
 #include "platform/port_device.h"
 #include "platform/scheduler.h"
@@ -17,19 +30,89 @@ class Card : public PortDevice {
 
   Card(Scheduler& scheduler, FaultLog& faults, std::uint16_t base_port, RaiseLine raise_line);
 
-  void SetAudioSink(AudioSink* sink) { sink_ = sink; }
+  void SetAudioSink(AudioSink* sink);
   // Renders every output frame due up to the clock and hands it to the sink.
   void CatchUp();
 
   std::uint8_t In(std::uint16_t port) override;
   void Out(std::uint16_t port, std::uint8_t value) override;
+  Nanos NextChange(std::uint16_t port, Nanos now) override;
+
+  // State for tests and tools (the CPU sees it only through the ports).
+  const Voice& voice(int index) const { return voices_[index]; }
+  int active_voices() const { return output_.active_voices(); }
+  std::uint32_t rate_hz() const { return output_.rate_hz(); }
+  std::uint64_t frames_rendered() const { return output_.total_frames(); }
+  // The PC line the interrupt latch routes to, or -1 for none.
+  int routed_line() const;
 
  private:
+  // Global register 4Ch.
+  static constexpr std::uint8_t kRun = 0x01;
+  static constexpr std::uint8_t kDacEnable = 0x02;
+  static constexpr std::uint8_t kIrqEnable = 0x04;
+  // Mix control 2x0.
+  static constexpr std::uint8_t kLineOutOff = 0x02;
+  static constexpr std::uint8_t kLatchesOn = 0x08;
+  static constexpr std::uint8_t kIrqLatchSelect = 0x40;
+  // Interrupt status 2x6 and the enables of 45h.
+  static constexpr std::uint8_t kTimerStatus[2] = {0x04, 0x08};
+
+  // Renders the due frames into the output stream without handing them over.
+  void Render();
+  bool Audible() const;
+
+  std::uint8_t ReadData(bool high);
+  void WriteData(bool high, std::uint8_t value);
+  // Register-file access through the select latches (voice_registers.cpp, global_registers.cpp).
+  bool IsWordRegister(std::uint8_t index) const;
+  std::uint16_t ReadRegister(std::uint8_t index);
+  void WriteRegister(std::uint8_t index, std::uint16_t value);
+  std::uint16_t ReadVoiceRegister(Voice& voice, std::uint8_t index) const;
+  void WriteVoiceRegister(Voice& voice, std::uint8_t index, std::uint16_t value);
+  std::uint16_t ReadGlobalRegister(std::uint8_t index);
+  void WriteGlobalRegister(std::uint8_t index, std::uint8_t value);
+  void WriteReset(std::uint8_t value);
+  void WriteTimerControl(std::uint8_t value);
+  std::uint8_t ReadIrqSource();
+
+  std::uint8_t IrqStatus() const;
+  void TimerOverflow(int timer);
+  // Recomputes the interrupt output and raises the routed line on a rising edge.
+  void UpdateIrq();
+
   Scheduler& scheduler_;
   FaultLog& faults_;
   std::uint16_t base_port_;
   RaiseLine raise_line_;
-  AudioSink* sink_ = nullptr;
+
+  SampleMemory memory_;
+  std::array<Voice, kMaxVoices> voices_{};
+  Mixer mixer_;
+  OutputStream output_;
+  CardTimers timers_;
+
+  // Latches of the port interface; they persist across any number of data accesses.
+  std::uint8_t voice_select_ = 0;     // 3x2
+  std::uint8_t register_select_ = 0;  // 3x3
+  std::uint8_t data_low_ = 0;         // 3x4 byte held until the high byte arrives at 3x5
+  std::uint8_t mix_control_ = 0x0B;   // 2x0: line in and out off, latches on (as set up)
+  bool latch_write_open_ = false;     // the next write may reach 2xB's latches
+  std::uint8_t irq_latch_ = 0;        // 2xB with mix-control bit 6 set
+  std::uint8_t dma_latch_ = 0;        // 2xB with it clear
+
+  // Global registers.
+  std::uint8_t dma_control_ = 0;       // 41h
+  std::uint16_t dma_address_ = 0;      // 42h
+  std::uint32_t dram_address_ = 0;     // 43h/44h, 20 bits
+  std::uint8_t timer_control_ = 0;     // 45h
+  std::uint8_t sample_rate_ = 0;       // 48h
+  std::uint8_t sampling_control_ = 0;  // 49h
+  std::uint8_t joystick_trim_ = 0;     // 4Bh
+  std::uint8_t reset_ = kRun | kDacEnable | kIrqEnable;  // 4Ch, running as set up
+  std::uint8_t timer_pending_ = 0;     // 2x6 bits 2 and 3
+
+  bool irq_output_ = false;  // level of the chip's interrupt output
 };
 
 }  // namespace vpc

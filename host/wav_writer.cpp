@@ -1,0 +1,81 @@
+#include "host/wav_writer.h"
+
+#include <limits>
+
+namespace host {
+
+namespace {
+constexpr std::uint32_t kHeaderBytes = 44;
+constexpr std::uint16_t kChannels = 2;
+constexpr std::uint16_t kBytesPerFrame = 4;
+
+void Put16(std::uint8_t* at, std::uint16_t value) {
+  at[0] = static_cast<std::uint8_t>(value);
+  at[1] = static_cast<std::uint8_t>(value >> 8);
+}
+void Put32(std::uint8_t* at, std::uint32_t value) {
+  Put16(at, static_cast<std::uint16_t>(value));
+  Put16(at + 2, static_cast<std::uint16_t>(value >> 16));
+}
+}  // namespace
+
+WavWriter::WavWriter(const std::filesystem::path& path) : file_(std::fopen(path.c_str(), "wb")) {
+  if (file_ != nullptr) WriteHeader(0);  // a placeholder until Close knows the sizes
+}
+
+WavWriter::~WavWriter() { Close(); }
+
+void WavWriter::WriteHeader(std::uint32_t data_bytes) {
+  const std::uint32_t rate = rate_hz_ != 0 ? rate_hz_ : 44100;
+  std::uint8_t h[kHeaderBytes] = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E',
+                                  'f', 'm', 't', ' ', 0, 0, 0, 0, 0, 0, 0, 0,
+                                  0,   0,   0,   0,   0, 0, 0, 0, 0, 0, 0, 0,
+                                  'd', 'a', 't', 'a', 0, 0, 0, 0};
+  Put32(h + 4, kHeaderBytes - 8 + data_bytes);
+  Put32(h + 16, 16);                      // fmt chunk size
+  Put16(h + 20, 1);                       // PCM
+  Put16(h + 22, kChannels);
+  Put32(h + 24, rate);
+  Put32(h + 28, rate * kBytesPerFrame);   // bytes per second
+  Put16(h + 32, kBytesPerFrame);          // block align
+  Put16(h + 34, 16);                      // bits per sample
+  Put32(h + 40, data_bytes);
+  if (std::fseek(file_, 0, SEEK_SET) != 0 || std::fwrite(h, 1, sizeof h, file_) != sizeof h) {
+    failed_ = true;
+  }
+}
+
+void WavWriter::Play(const std::int16_t* stereo, std::size_t frames, std::uint32_t rate_hz) {
+  if (file_ == nullptr || frames == 0) return;
+  if (rate_hz_ == 0) {
+    rate_hz_ = rate_hz;
+  } else if (rate_hz != rate_hz_) {
+    ++rate_changes_;
+  }
+  // WAV data is little-endian whatever the host is.
+  bytes_.resize(frames * kBytesPerFrame);
+  for (std::size_t i = 0; i < frames * kChannels; ++i) {
+    Put16(&bytes_[2 * i], static_cast<std::uint16_t>(stereo[i]));
+  }
+  if (std::fwrite(bytes_.data(), 1, bytes_.size(), file_) != bytes_.size()) failed_ = true;
+  frames_ += frames;
+}
+
+bool WavWriter::Close() {
+  if (file_ == nullptr) return !failed_;
+  // The RIFF sizes are 32-bit; a longer recording keeps its data but caps the header.
+  const std::uint64_t data = frames_ * kBytesPerFrame;
+  const std::uint64_t cap = std::numeric_limits<std::uint32_t>::max() - kHeaderBytes;
+  WriteHeader(static_cast<std::uint32_t>(data < cap ? data : cap));
+  if (std::fclose(file_) != 0) failed_ = true;
+  file_ = nullptr;
+  return !failed_;
+}
+
+void AudioCapture::Play(const std::int16_t* stereo, std::size_t frames, std::uint32_t rate_hz) {
+  samples_.insert(samples_.end(), stereo, stereo + 2 * frames);
+  rate_hz_ = rate_hz;
+  ++blocks_;
+}
+
+}  // namespace host
