@@ -27,7 +27,7 @@ int PixelSizeForCapHeight(FontRaster& font, int cap) {
 // Coverage of one character laid into the glyph box at supersampled resolution. Letters are
 // stretched or squeezed to fill exactly their fixed width so that the proportional spacing of
 // the typed lines looks even; punctuation keeps its shape and is centred.
-Mask LayOut(const FontRaster::Glyph& g, int width, bool letter) {
+Mask LayOut(const FontRaster::Glyph& g, int width, bool letter, bool ch_has_no_tail) {
   Mask m(kGlyphColumns * kSuper, kGlyphRows * kSuper);
   int x0 = g.width, x1 = -1;
   for (int y = 0; y < g.rows; ++y)
@@ -38,11 +38,22 @@ Mask LayOut(const FontRaster::Glyph& g, int width, bool letter) {
   const float room = static_cast<float>(width * kSuper);
   const float sx = letter ? room / ink : std::min(1.0f, room / ink);
   const float offset = (room - ink * sx) * 0.5f;
-  const int top = kBaseline * kSuper - g.top;
+  // Target row y shows source row y0 + (y - ink_top) * vy: by default the font's own placement
+  // on the baseline. DejaVu's J hangs below the line; in capitals-only text it reads better
+  // squeezed to sit on the line like the other capitals.
+  int y0 = g.rows, y1 = -1;
+  for (int y = 0; y < g.rows; ++y)
+    for (int x = 0; x < g.width; ++x)
+      if (g.At(x, y) > 0.02f) y0 = std::min(y0, y), y1 = std::max(y1, y);
+  const int baseline = kBaseline * kSuper;
+  const int ink_top = baseline - g.top + y0;
+  float vy = 1.0f;
+  if (letter && ch_has_no_tail && ink_top + (y1 - y0 + 1) > baseline + kSuper / 4)
+    vy = static_cast<float>(y1 - y0 + 1) / static_cast<float>(baseline - ink_top);
   for (int y = 0; y < m.Height(); ++y) {
     for (int x = 0; x < width * kSuper; ++x) {
       const float gx = x0 + (x + 0.5f - offset) / sx - 0.5f;
-      const float gy = static_cast<float>(y - top);
+      const float gy = y0 + (y + 0.5f - ink_top) * vy - 0.5f;
       float v = 0;
       if (gx > -1 && gx < g.width && gy > -1 && gy < g.rows) {
         const int ix = static_cast<int>(std::floor(gx)), iy = static_cast<int>(std::floor(gy));
@@ -66,11 +77,11 @@ void ShadeGlyph(const Mask& hi, int width, uint8_t* out) {
   Mask lit(hi.Width(), hi.Height());
   for (int y = 0; y < hi.Height(); ++y) {
     for (int x = 0; x < hi.Width(); ++x) {
-      const float dx = (height.At(x + 1, y) - height.At(x - 1, y)) * 3.0f;
-      const float dy = (height.At(x, y + 1) - height.At(x, y - 1)) * 3.0f;
+      const float dx = (height.At(x + 1, y) - height.At(x - 1, y)) * 5.0f;
+      const float dy = (height.At(x, y + 1) - height.At(x, y - 1)) * 5.0f;
       const float len = std::sqrt(dx * dx + dy * dy + 1.0f);
       const float lambert = (-dx * lx - dy * ly + lz) / len;
-      const float foot = 1.0f - 0.3f * static_cast<float>(y) / hi.Height();
+      const float foot = 1.1f - 0.45f * static_cast<float>(y) / hi.Height();
       lit.Ref(x, y) = hi.At(x, y) * Clamp01(0.25f + 0.85f * lambert) * foot;
     }
   }
@@ -99,7 +110,7 @@ Font PaintFont(const char* font_path) {
   for (int k = 1; k < kGlyphCount; ++k) {
     const char ch = kCharacters[k];
     const bool letter = ch >= 'A' && ch <= 'Z';
-    const Mask hi = LayOut(font.Render(ch, px), f.widths[k], letter);
+    const Mask hi = LayOut(font.Render(ch, px), f.widths[k], letter, ch != 'Q');
     ShadeGlyph(hi, f.widths[k], &f.glyphs[static_cast<size_t>(k) * kGlyphBytes]);
   }
   return f;
