@@ -89,6 +89,18 @@ class Builder {
     return std::clamp(static_cast<int>(std::lround(volume * score_.gain)), 0, 64);
   }
 
+  // Volumes set and slid by effects follow the module's gain like the default volumes do, so a
+  // module for a quieter player scale keeps its fades' shape at its higher level.
+  void ScaleVolumeEffect(Row* row) const {
+    auto nibble = [&](int v) {
+      return std::clamp(static_cast<int>(std::lround(v * score_.gain)), v == 0 ? 0 : 1, 15);
+    };
+    const int x = row->parameter >> 4, y = row->parameter & 0x0F;
+    if (row->command == 0xC) row->parameter = Scaled(row->parameter);
+    if (row->command == 0xA) row->parameter = (nibble(x) << 4) | nibble(y);
+    if (row->command == 0xE && (x == 0xA || x == 0xB)) row->parameter = (x << 4) | nibble(y);
+  }
+
   int PatternIndex(const std::string& name) const {
     for (std::size_t i = 0; i < score_.patterns.size(); ++i) {
       if (score_.patterns[i].name == name) return static_cast<int>(i);
@@ -167,7 +179,9 @@ class Builder {
     return true;
   }
 
-  bool RowToken(const std::string& token, int transpose, int* instrument, std::vector<Row>* rows) {
+  // Parses one row token; with `single` set it must be an effect alone and lands there.
+  bool RowToken(const std::string& token, int transpose, int* instrument, std::vector<Row>* rows,
+                Row* single = nullptr) {
     std::string body = token;
     int hold = 1;
     bool repeat_effect = false;
@@ -187,8 +201,13 @@ class Builder {
       row.has_effect = true;
       row.command = static_cast<int>(value >> 8);
       row.parameter = static_cast<int>(value & 0xFF);
-      if (row.command == 0xC) row.parameter = Scaled(row.parameter);
+      ScaleVolumeEffect(&row);
       body = body.substr(0, slash);
+    }
+    if (single != nullptr) {
+      if (!body.empty()) return Fail(line_, "only an effect may follow a chord in '" + token + "'");
+      *single = row;
+      return true;
     }
     std::string note_text = body;
     const auto at = body.find('@');
@@ -239,10 +258,18 @@ class Builder {
     for (const std::string& token : Split(track.tokens)) {
       std::string body = token;
       int hold = 1;
-      const auto star = body.find('*');
-      if (star != std::string::npos) {
-        hold = std::atoi(body.c_str() + star + 1);
-        body = body.substr(0, star);
+      bool repeat_effect = false;
+      const auto mark = body.find_first_of("*~");
+      if (mark != std::string::npos) {
+        repeat_effect = body[mark] == '~';
+        hold = std::atoi(body.c_str() + mark + 1);
+        body = body.substr(0, mark);
+      }
+      Row effect;
+      const auto slash = body.find('/');
+      if (slash != std::string::npos) {
+        if (!RowToken(body.substr(slash), 0, nullptr, nullptr, &effect)) return false;
+        body = body.substr(0, slash);
       }
       std::vector<Row> chord(k);
       if (body == "x") {
@@ -274,8 +301,13 @@ class Builder {
         for (std::size_t v = 0; v < k; ++v) chord[v] = {notes[v], instrument, 0, 0, false};
       }
       for (std::size_t v = 0; v < k; ++v) {
+        if (effect.has_effect) {
+          chord[v].has_effect = true;
+          chord[v].command = effect.command;
+          chord[v].parameter = effect.parameter;
+        }
         (*voices)[v].push_back(chord[v]);
-        for (int h = 1; h < hold; ++h) (*voices)[v].push_back(Row{});
+        for (int h = 1; h < hold; ++h) (*voices)[v].push_back(repeat_effect ? effect : Row{});
       }
     }
     return true;

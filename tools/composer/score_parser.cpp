@@ -6,6 +6,14 @@
 namespace composer {
 namespace {
 
+// A comment starts at a '#' that begins a word; the '#' of a sharp note ("C#3") does not.
+std::string StripComment(const std::string& s) {
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '#' && (i == 0 || s[i - 1] == ' ' || s[i - 1] == '\t')) return s.substr(0, i);
+  }
+  return s;
+}
+
 std::string Trim(const std::string& s) {
   const auto begin = s.find_first_not_of(" \t\r");
   if (begin == std::string::npos) return "";
@@ -27,7 +35,7 @@ class Parser {
 
   bool Line(const std::string& raw, int number) {
     line_ = number;
-    std::string text = raw.substr(0, raw.find('#'));
+    std::string text = StripComment(raw);
     text = Trim(text);
     if (text.empty()) return true;
     std::istringstream words(text);
@@ -196,7 +204,7 @@ bool ParseScore(const std::string& text, Score* score, std::string* error) {
   while (std::getline(lines, line)) {
     ++number;
     // A trailing backslash continues a line, so long phrases stay readable.
-    const std::string trimmed = Trim(line.substr(0, line.find('#')));
+    const std::string trimmed = Trim(StripComment(line));
     if (!trimmed.empty() && trimmed.back() == '\\') {
       if (pending.empty()) pending_start = number;
       pending += trimmed.substr(0, trimmed.size() - 1) + " ";

@@ -4,8 +4,8 @@
 
 namespace composer {
 
-SongTimeline::SongTimeline(const modfile::Module& module, double seconds)
-    : module_(module), channels_(module.channels), span_seconds_(seconds) {
+SongTimeline::SongTimeline(const modfile::Module& module, double seconds, TickObserver* observer)
+    : module_(module), observer_(observer), channels_(module.channels), span_seconds_(seconds) {
   SetTempo(125);
   const std::int64_t last = static_cast<std::int64_t>(seconds * kInterruptsPerSecond);
   for (interrupt_ = 1; interrupt_ <= last; ++interrupt_) {
@@ -30,6 +30,7 @@ void SongTimeline::RunTick() {
       return;
     }
   }
+  if (observer_ != nullptr) observer_->OnTick(interrupt_, nullptr, -1, false);
   // Per-tick steps of the commands that steer the song: a break on a delayed row locks itself so
   // that re-reading the row does not arm it again, and a pattern delay arms on the first later tick.
   for (ChannelLoop& channel : channels_) {
@@ -84,6 +85,7 @@ void SongTimeline::ReadRow() {
   }
   current_row_ = next_row_;
   const modfile::Pattern& pattern = module_.patterns[pattern_];
+  if (observer_ != nullptr) observer_->OnTick(interrupt_, &pattern, current_row_, delay_active_);
   for (int c = 0; c < module_.channels; ++c) {
     const modfile::Cell& cell = pattern.At(std::min(current_row_, 63), c);
     channels_[c].command = cell.command;

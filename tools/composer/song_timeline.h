@@ -25,10 +25,20 @@ struct RowEvent {
   double Seconds() const { return static_cast<double>(interrupt) / kInterruptsPerSecond; }
 };
 
+// Told about every tick, so that a renderer can play the notes along the same time line.
+class TickObserver {
+ public:
+  virtual ~TickObserver() = default;
+  // `pattern` and `row` are the row read on this tick, or null and -1 on a tick that reads no row;
+  // `repeat` marks a row that a pattern delay reads again (its notes are not struck again).
+  virtual void OnTick(std::int64_t interrupt, const modfile::Pattern* pattern, int row,
+                      bool repeat) = 0;
+};
+
 class SongTimeline {
  public:
   // Steps the module's song for `seconds` of player time from the start.
-  SongTimeline(const modfile::Module& module, double seconds);
+  SongTimeline(const modfile::Module& module, double seconds, TickObserver* observer = nullptr);
 
   const std::vector<RowEvent>& Events() const { return events_; }
 
@@ -58,6 +68,7 @@ class SongTimeline {
   void SetTempo(int tempo);
 
   const modfile::Module& module_;
+  TickObserver* observer_;
   std::vector<ChannelLoop> channels_;
   std::vector<RowEvent> events_;
   double span_seconds_;

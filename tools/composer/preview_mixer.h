@@ -1,0 +1,72 @@
+// A listening preview of a module: plays the notes along the song's time line with the card's
+// volume law (a linear curve through a logarithmic register), the player's volume scale and its
+// channel pans, and sums the voices into a saturating 16-bit stereo mix, as the card does. It
+// follows the common effect commands closely enough to judge levels and balance; it is no
+// replacement for the real player.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/composer/song_timeline.h"
+#include "tools/modfile/mod_file.h"
+
+namespace composer {
+
+struct MixStats {
+  double peak = 0;          // largest absolute pre-saturation value, 1.0 = full scale
+  double rms = 0;           // over the whole render, both sides
+  std::int64_t clipped = 0; // output samples that saturated
+};
+
+class PreviewMixer : public TickObserver {
+ public:
+  static constexpr int kRate = 44100;
+
+  PreviewMixer(const modfile::Module& module, int volume_scale);
+  // Renders `seconds` of the song; returns interleaved left/right samples.
+  std::vector<std::int16_t> Render(double seconds, MixStats* stats);
+
+  void OnTick(std::int64_t interrupt, const modfile::Pattern* pattern, int row,
+              bool repeat) override;
+
+ private:
+  struct Voice {
+    int sample = 0;  // 1-based, 0 none
+    double position = 0;
+    bool playing = false;
+    int period = 0;
+    int base_period = 0;
+    int target = 0;
+    int porta_speed = 0;
+    int volume = 0;
+    int command = 0;
+    int parameter = 0;
+    int tick = 0;
+    int arpeggio[3] = {0, 0, 0};
+    int vibrato_position = 0;
+    int vibrato_speed = 0;
+    int vibrato_depth = 0;
+    int sounding_period = 0;
+    int pending_note = 0;
+    double pan_left = 0;
+    double pan_right = 0;
+  };
+
+  void RowStep(Voice& voice, const modfile::Cell& cell, bool repeat);
+  void TickStep(Voice& voice);
+  void MixUntil(std::int64_t interrupt);
+  double Gain(int volume) const;
+
+  const modfile::Module& module_;
+  std::vector<Voice> voices_;
+  std::vector<double> gains_;
+  std::vector<double> left_;
+  std::vector<double> right_;
+};
+
+// Writes 16-bit stereo PCM as a WAV file; false when the file cannot be written.
+bool WriteWav(const std::string& path, const std::vector<std::int16_t>& samples, int rate);
+
+}  // namespace composer
