@@ -7,17 +7,15 @@
 
 namespace {
 
-constexpr std::array<uint8_t, 32> kWidths = {9,  11, 9,  11, 9,  9,  9,  11, 11, 4, 9,
-                                             11, 9,  11, 11, 11, 9,  11, 10, 9,  10, 11,
-                                             11, 13, 10, 10, 10, 4,  4,  4,  4,  4};
+constexpr std::array<uint8_t, 32> kWidths = {9,  11, 9,  11, 9,  9, 9,  11, 11, 4,  9,
+                                             11, 9,  11, 11, 11, 9, 11, 10, 9,  10, 11,
+                                             11, 13, 10, 10, 10, 4, 4,  4,  4,  4};
 
 uint8_t Pixel(int glyph, int row, int column) {
   return opening::GlyphFont13x17()[glyph * 221 + row * 13 + column];
 }
 
-TEST(OpeningFont, WidthsAreTheFixedSpacingTable) {
-  EXPECT_EQ(opening::GlyphWidths(), kWidths);
-}
+TEST(OpeningFont, WidthsAreTheFixedSpacingTable) { EXPECT_EQ(opening::GlyphWidths(), kWidths); }
 
 TEST(OpeningFont, DrawnPixelsAreShades16To27) {
   // The notice is added onto the dot screen, so the shades must stay the text's palette range.

@@ -10,15 +10,21 @@ namespace {
 struct TextCase {
   opening::Text text;
   size_t slots;
-  std::vector<int> lengths;   // typed lines, then any spare slots
+  std::vector<int> lengths;  // typed lines, then any spare slots
   size_t typed;
-  std::vector<int> start_x;   // where each typed line begins when centred
+  std::vector<int> start_x;  // where each typed line begins when centred
 };
 
 const TextCase kCases[] = {
-    {opening::Text::kNotice, 9, {26, 27, 21, 18, 16, 18, 24, 17, 31}, 9,
+    {opening::Text::kNotice,
+     9,
+     {26, 27, 21, 18, 16, 18, 24, 17, 31},
+     9,
      {34, 25, 49, 64, 76, 63, 34, 74, 8}},
-    {opening::Text::kLogoText, 8, {15, 20, 11, 20, 17, 15, 9, 11}, 7,
+    {opening::Text::kLogoText,
+     8,
+     {15, 20, 11, 20, 17, 15, 9, 11},
+     7,
      {81, 53, 104, 57, 69, 79, 121}},
 };
 

@@ -26,8 +26,8 @@ inline constexpr int kFirstCode = 64;  // code 64 is the blank, glyph index = co
 inline constexpr uint8_t kFirstShade = 16;
 inline constexpr uint8_t kLastShade = 27;
 inline constexpr std::array<uint8_t, kGlyphCount> kGlyphWidths = {
-    9, 11, 9, 11, 9, 9, 9, 11, 11, 4, 9, 11, 9, 11, 11, 11,
-    9, 11, 10, 9, 10, 11, 11, 13, 10, 10, 10, 4, 4, 4, 4, 4};
+    9, 11, 9,  11, 9,  9,  9,  11, 11, 4,  9,  11, 9, 11, 11, 11,
+    9, 11, 10, 9,  10, 11, 11, 13, 10, 10, 10, 4,  4, 4,  4,  4};
 
 inline constexpr int kTextSlotBytes = 256;
 inline constexpr int kNoticeSlots = 9;

@@ -49,8 +49,8 @@ Rgb SkyPixel(float x, float y) {
   Rgb c = Sky(y);
   const float dx = (x - kMoonX) / kMoonR, dy = (y - kMoonY) / kMoonR;
   const float r2 = dx * dx + dy * dy;
-  c = Add(c, Scale(Rgb{0.35f, 0.28f, 0.30f}, std::exp(-(std::sqrt(r2) - 1.0f) * 1.6f) * 0.5f *
-                                                 (r2 > 1 ? 1.0f : 0.0f)));
+  c = Add(c, Scale(Rgb{0.35f, 0.28f, 0.30f},
+                   std::exp(-(std::sqrt(r2) - 1.0f) * 1.6f) * 0.5f * (r2 > 1 ? 1.0f : 0.0f)));
   if (r2 <= 1) {
     // A lit sphere: the sun stands to the upper left of the moon.
     const float nz = std::sqrt(1 - r2);
@@ -62,7 +62,8 @@ Rgb SkyPixel(float x, float y) {
     const float lx = (x - l.x) / l.size, ly = (y - l.y) / (l.size * 1.3f);
     const float d = std::sqrt(lx * lx + ly * ly);
     c = Add(c, Scale(Rgb{0.9f, 0.40f, 0.10f}, std::exp(-d * 1.2f) * 0.55f));
-    if (d < 1) c = Mix(c, Mix(Rgb{1.0f, 0.95f, 0.65f}, Rgb{0.95f, 0.45f, 0.10f}, d), Clamp01((1 - d) * 4));
+    if (d < 1)
+      c = Mix(c, Mix(Rgb{1.0f, 0.95f, 0.65f}, Rgb{0.95f, 0.45f, 0.10f}, d), Clamp01((1 - d) * 4));
   }
   return c;
 }

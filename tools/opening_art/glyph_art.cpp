@@ -10,9 +10,9 @@ namespace opening_art {
 
 namespace {
 
-constexpr int kSuper = 8;        // each glyph pixel is shaded from 8 x 8 samples
-constexpr int kCapTop = 1;       // row 0 stays free as leading between typed lines
-constexpr int kBaseline = 15;    // capitals fill rows 1..14, tails of , and Q reach below
+constexpr int kSuper = 8;      // each glyph pixel is shaded from 8 x 8 samples
+constexpr int kCapTop = 1;     // row 0 stays free as leading between typed lines
+constexpr int kBaseline = 15;  // capitals fill rows 1..14, tails of , and Q reach below
 constexpr const char* kCharacters = " ABCDEFGHIJKLMNOPQRSTUVWXYZ.,:!'";
 
 int PixelSizeForCapHeight(FontRaster& font, int cap) {

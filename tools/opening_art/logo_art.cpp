@@ -83,14 +83,16 @@ Picture PaintLogo(const char* font_path) {
       const float band_x = static_cast<float>(x) / kSuper;
       Rgb c = bg;
       const float across = 1.0f - std::abs(band_x - 160.0f) / 160.0f;
-      const float line = std::exp(-std::pow((band_y - 31.5f) / 0.9f, 2.0f)) * std::pow(across, 1.6f);
+      const float line =
+          std::exp(-std::pow((band_y - 31.5f) / 0.9f, 2.0f)) * std::pow(across, 1.6f);
       c = Add(c, Scale(Rgb{0.25f, 0.75f, 0.95f}, line * 0.8f * window));
       c = Add(c, Scale(Rgb{0.42f, 0.12f, 0.55f}, glow.At(x, y) * 0.55f * window));
       // Faint mirror image of the letters' feet on the floor below them.
       const float mirror_y = 2.0f * kInkBottom * kSuper - y;
       if (band_y > kInkBottom + 1) {
         const float fade = Clamp01(1.0f - (band_y - kInkBottom) / 13.0f);
-        c = Add(c, Scale(Rgb{0.55f, 0.35f, 0.30f}, name.Sample(float(x), mirror_y) * 0.35f * fade * window));
+        c = Add(c, Scale(Rgb{0.55f, 0.35f, 0.30f},
+                         name.Sample(float(x), mirror_y) * 0.35f * fade * window));
       }
       c = Mix(c, Rgb{0.04f, 0.03f, 0.10f}, rim.At(x, y));
       const float cover = name.At(x, y);
@@ -104,7 +106,8 @@ Picture PaintLogo(const char* font_path) {
         const float hx = lx, hy = ly, hz = lz + 1.0f;
         const float hl = std::sqrt(hx * hx + hy * hy + hz * hz);
         const float spec = std::pow(std::max(0.0f, (nx * hx + ny * hy + nz * hz) / hl), 28.0f);
-        const float v = Clamp01((band_y - kInkTop) / (kInkBottom - kInkTop) - nz * 0.0f + ny * 0.18f);
+        const float v =
+            Clamp01((band_y - kInkTop) / (kInkBottom - kInkTop) - nz * 0.0f + ny * 0.18f);
         Rgb face = Scale(Chrome(v), 0.35f + 0.75f * lambert);
         face = Add(face, Scale(Rgb{1, 1, 1}, spec * 0.9f));
         c = Mix(c, face, cover);
@@ -124,7 +127,8 @@ Picture PaintLogo(const char* font_path) {
 
   Picture pic;
   for (Dac& e : pic.palette) e = kBackground;
-  for (int s = 0; s <= kLastShade - kFirstShade; ++s) pic.palette[kFirstShade + s] = ToDac(TextShade(s));
+  for (int s = 0; s <= kLastShade - kFirstShade; ++s)
+    pic.palette[kFirstShade + s] = ToDac(TextShade(s));
   std::vector<Rgb> painted;
   for (int y = 0; y < kBandRows; ++y)
     for (int x = 0; x < kScreenWidth; ++x)

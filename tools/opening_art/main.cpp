@@ -37,7 +37,8 @@ void TypeLines(std::vector<uint8_t>& screen, int width, int height, const Font& 
         for (int c = 0; c < font.widths[k]; ++c) {
           if (top + r >= height || x + c >= width) continue;
           uint8_t& px = screen[static_cast<size_t>(top + r) * width + x + c];
-          const uint8_t v = font.glyphs[static_cast<size_t>(k) * kGlyphBytes + r * kGlyphColumns + c];
+          const uint8_t v =
+              font.glyphs[static_cast<size_t>(k) * kGlyphBytes + r * kGlyphColumns + c];
           px = add ? static_cast<uint8_t>(px + v) : v;
         }
       }
@@ -49,8 +50,9 @@ void TypeLines(std::vector<uint8_t>& screen, int width, int height, const Font& 
 bool Previews(const std::string& dir, const Picture& logo, const Picture& end, const Font& font) {
   bool ok = WritePreview(dir + "/logo_picture.png", logo.pixels, kScreenWidth, kScreenHeight,
                          logo.palette, 2);
-  ok = WritePreview(dir + "/end_picture.png", end.pixels, kScreenWidth, kScreenHeight,
-                    end.palette, 2) && ok;
+  ok = WritePreview(dir + "/end_picture.png", end.pixels, kScreenWidth, kScreenHeight, end.palette,
+                    2) &&
+       ok;
   // Font sheet: all 32 glyph boxes side by side, the unused columns beyond each width in a
   // logo colour so that the box edges show.
   constexpr int kCell = kGlyphColumns + 2;
@@ -64,12 +66,14 @@ bool Previews(const std::string& dir, const Picture& logo, const Picture& end, c
             c < font.widths[k] ? v : static_cast<uint8_t>(32);
       }
   }
-  ok = WritePreview(dir + "/glyph_font.png", sheet, kCell * 16, (kGlyphRows + 2) * 2,
-                    logo.palette, 6) && ok;
+  ok = WritePreview(dir + "/glyph_font.png", sheet, kCell * 16, (kGlyphRows + 2) * 2, logo.palette,
+                    6) &&
+       ok;
   std::vector<uint8_t> notice(kScreenPixels, 0);
   TypeLines(notice, kScreenWidth, kScreenHeight, font, NoticeLines(), 19, true);
   ok = WritePreview(dir + "/notice_text.png", notice, kScreenWidth, kScreenHeight, logo.palette,
-                    2) && ok;
+                    2) &&
+       ok;
   constexpr int kTall = 250;
   std::vector<uint8_t> tall(static_cast<size_t>(kScreenWidth) * kTall, 0);
   std::copy(logo.pixels.begin(), logo.pixels.end(), tall.begin());

@@ -107,7 +107,8 @@ std::vector<Dac> ChooseColours(const std::vector<Rgb>& pixels, int count) {
 
 std::vector<uint8_t> MapToPalette(const RgbImage& image, const Palette& palette,
                                   const std::vector<int>& allowed, float dither) {
-  static constexpr int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+  static constexpr int kBayer[4][4] = {
+      {0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
   std::vector<P3> cands;
   for (int i : allowed) cands.push_back(ToP3(palette[i]));
   std::vector<uint8_t> out(static_cast<size_t>(image.Width()) * image.Height());

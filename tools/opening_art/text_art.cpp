@@ -39,12 +39,18 @@ uint8_t FontCode(char c) {
   if (c == ' ') return 64;
   if (c >= 'A' && c <= 'Z') return static_cast<uint8_t>(c);
   switch (c) {
-    case '.': return 91;
-    case ',': return 92;
-    case ':': return 93;
-    case '!': return 94;
-    case '\'': return 95;
-    default: return 0;
+    case '.':
+      return 91;
+    case ',':
+      return 92;
+    case ':':
+      return 93;
+    case '!':
+      return 94;
+    case '\'':
+      return 95;
+    default:
+      return 0;
   }
 }
 
