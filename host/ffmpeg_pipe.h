@@ -1,0 +1,51 @@
+// An ffmpeg process that encodes a recording to MP4 as it is made: pictures arrive raw on its
+// standard input, sound raw on a second pipe (its descriptor 3). The command is a fixed argument
+// vector started with posix_spawnp, never a shell line, so no file name is ever parsed by a shell.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "host/tracks.h"
+
+namespace host {
+
+// Whether an executable `ffmpeg` is on PATH.
+bool FfmpegAvailable();
+
+class FfmpegPipe {
+ public:
+  struct Settings {
+    std::filesystem::path output;
+    int width = 0, height = 0;
+    std::uint64_t rate_num = 0, rate_den = 1;  // frames a second
+    std::uint32_t audio_rate_hz = 44100;
+  };
+
+  // Starts ffmpeg; check ok() (and error()) before use.
+  explicit FfmpegPipe(const Settings& settings);
+  ~FfmpegPipe();
+  FfmpegPipe(const FfmpegPipe&) = delete;
+  FfmpegPipe& operator=(const FfmpegPipe&) = delete;
+
+  bool ok() const { return process_ > 0; }
+  const std::string& error() const { return error_; }
+  VideoTrack& video();
+  AudioTrack& audio();
+  // Closes both pipes and waits for ffmpeg; true if it exited with status 0.
+  bool Finish();
+
+ private:
+  class PipeTrack;
+
+  pid_t process_ = -1;
+  std::unique_ptr<PipeTrack> video_, audio_;
+  std::string error_;
+  int width_ = 0, height_ = 0;
+};
+
+}  // namespace host

@@ -1,0 +1,217 @@
+#include "host/options.h"
+
+#include <getopt.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+#include "host/card_letters.h"
+
+namespace host {
+
+namespace {
+
+enum OptionId {
+  kData = 1000,
+  kRecord,
+  kScreenshot,
+  kScreenshotDir,
+  kFullscreen,
+  kHeadless,
+  kSmooth,
+  kSeconds,
+  kSkipEndScroller,
+  kCardPort,
+  kCardIrq,
+};
+
+bool ParseDouble(const std::string& text, double& value) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  value = std::strtod(text.c_str(), &end);
+  return errno == 0 && end == text.c_str() + text.size() && std::isfinite(value);
+}
+
+bool ParseShowTimes(const std::string& list, std::vector<vpc::Nanos>& times) {
+  std::stringstream in(list);
+  std::string item;
+  while (std::getline(in, item, ',')) {
+    const auto time = ParseShowTime(item);
+    if (!time) return false;
+    times.push_back(*time);
+  }
+  return !times.empty();
+}
+
+}  // namespace
+
+std::optional<vpc::Nanos> ParseShowTime(const std::string& text) {
+  double minutes = 0;
+  double seconds = 0;
+  const std::size_t colon = text.find(':');
+  if (colon != std::string::npos) {
+    if (!ParseDouble(text.substr(0, colon), minutes) || minutes != std::floor(minutes)) {
+      return std::nullopt;
+    }
+    if (!ParseDouble(text.substr(colon + 1), seconds) || seconds >= 60) return std::nullopt;
+  } else if (!ParseDouble(text, seconds)) {
+    return std::nullopt;
+  }
+  const double total = minutes * 60 + seconds;
+  if (total < 0 || total > 1e6) return std::nullopt;
+  return static_cast<vpc::Nanos>(std::llround(total * 1e9));
+}
+
+std::string Usage(Command command, const std::string& name) {
+  std::ostringstream out;
+  if (command == Command::kShow) {
+    out << "Usage: " << name << " [OPTION]...\n"
+        << "Runs the show's six programs in order on one virtual PC, in a window with sound.\n";
+  } else {
+    out << "Usage: " << name << " [OPTION]... [--] PORT-LETTER IRQ-LETTER"
+        << (name == "credits" ? " [1]" : "") << "\n"
+        << "Runs one program of the show alone on a fresh virtual PC with its DOS command line\n"
+        << "(e.g. '" << name << " f o"
+        << (name == "credits" ? " 1" : "") << "' for a card at 220h on line 11).\n";
+  }
+  out << "\n"
+      << "  --data DIR             folder that plays DOS's current directory (holds veldoran.000)\n"
+      << "  --record FILE          record instead of showing: FILE.mp4 through ffmpeg, or\n"
+      << "                         FILE.y4m with FILE.wav beside it\n"
+      << "  --headless             record to a default file instead of opening a window\n"
+      << "  --screenshot T[,T...]  save PNG pictures at these show times (seconds or m:ss.s)\n"
+      << "  --screenshot-dir DIR   where the pictures go (default: current directory)\n"
+      << "  --seconds N            stop after N seconds of show time\n"
+      << "  --fullscreen           fill the screen\n"
+      << "  --smooth               smooth scaling instead of sharp pixels\n"
+      << "  --card-port HEX        the sound card's base port, 210 to 260 (default 220)\n"
+      << "  --card-irq N           the sound card's interrupt line: 2 3 5 7 11 12 15 (default 11)\n";
+  if (command == Command::kShow) {
+    out << "  --skip-end-scroller    end the last program before its end scroller\n";
+  }
+  out << "  --help                 show this help and exit\n"
+      << "\n"
+      << "Exit status: 0 when the run ended normally (also when the window was closed or the\n"
+      << "time limit reached), 1 on a failure of the host (data missing, recording failed,\n"
+      << "the PC deadlocked), 2 on a bad command line";
+  if (command == Command::kShow) {
+    out << ", 3 when a program ended with a nonzero exit code.\n";
+  } else {
+    out << ";\notherwise the program's own DOS exit code.\n";
+  }
+  return out.str();
+}
+
+ParseStatus ParseOptions(Command command, int argc, char** argv, Options& options,
+                         std::string& error) {
+  static const option kLong[] = {
+      {"data", required_argument, nullptr, kData},
+      {"record", required_argument, nullptr, kRecord},
+      {"screenshot", required_argument, nullptr, kScreenshot},
+      {"screenshot-dir", required_argument, nullptr, kScreenshotDir},
+      {"fullscreen", no_argument, nullptr, kFullscreen},
+      {"headless", no_argument, nullptr, kHeadless},
+      {"smooth", no_argument, nullptr, kSmooth},
+      {"seconds", required_argument, nullptr, kSeconds},
+      {"skip-end-scroller", no_argument, nullptr, kSkipEndScroller},
+      {"card-port", required_argument, nullptr, kCardPort},
+      {"card-irq", required_argument, nullptr, kCardIrq},
+      {"help", no_argument, nullptr, 'h'},
+      {nullptr, 0, nullptr, 0},
+  };
+  optind = 0;  // a fresh scan, also when called more than once in a process
+  for (;;) {
+    const int id = getopt_long(argc, argv, "h", kLong, nullptr);
+    if (id == -1) break;
+    const std::string value = optarg != nullptr ? optarg : "";
+    switch (id) {
+      case 'h':
+        return ParseStatus::kHelp;
+      case kData:
+        options.data_folder = value;
+        break;
+      case kRecord:
+        if (value.empty()) {
+          error = "--record needs a file name";
+          return ParseStatus::kError;
+        }
+        options.record_path = value;
+        break;
+      case kScreenshot:
+        if (!ParseShowTimes(value, options.screenshot_times)) {
+          error = "--screenshot: '" + value + "' is not a list of show times (e.g. 12.5,1:03)";
+          return ParseStatus::kError;
+        }
+        break;
+      case kScreenshotDir:
+        options.screenshot_folder = value;
+        break;
+      case kFullscreen:
+        options.fullscreen = true;
+        break;
+      case kHeadless:
+        options.headless = true;
+        break;
+      case kSmooth:
+        options.smooth = true;
+        break;
+      case kSeconds: {
+        double seconds = 0;
+        if (!ParseDouble(value, seconds) || seconds <= 0 || seconds > 1e6) {
+          error = "--seconds: '" + value + "' is not a positive number of seconds";
+          return ParseStatus::kError;
+        }
+        options.time_limit = static_cast<vpc::Nanos>(std::llround(seconds * 1e9));
+        break;
+      }
+      case kSkipEndScroller:
+        if (command != Command::kShow) {
+          error = "--skip-end-scroller belongs to the show; give credits a third argument 1";
+          return ParseStatus::kError;
+        }
+        options.skip_end_scroller = true;
+        break;
+      case kCardPort: {
+        char* end = nullptr;
+        const long port = std::strtol(value.c_str(), &end, 16);
+        if (value.empty() || *end != '\0' || port < 0 || port > 0xFFFF ||
+            !IsCardPort(static_cast<std::uint16_t>(port))) {
+          error = "--card-port: '" + value + "' is not one of 210 220 230 240 250 260 (hex)";
+          return ParseStatus::kError;
+        }
+        options.card_port = static_cast<std::uint16_t>(port);
+        options.card_given = true;
+        break;
+      }
+      case kCardIrq: {
+        char* end = nullptr;
+        const long irq = std::strtol(value.c_str(), &end, 10);
+        if (value.empty() || *end != '\0' || !IsCardIrq(static_cast<int>(irq))) {
+          error = "--card-irq: '" + value + "' is not one of 2 3 5 7 11 12 15";
+          return ParseStatus::kError;
+        }
+        options.card_irq = static_cast<int>(irq);
+        options.card_given = true;
+        break;
+      }
+      default:  // getopt_long has already said what it did not understand
+        error.clear();
+        return ParseStatus::kError;
+    }
+  }
+  for (int i = optind; i < argc; ++i) {
+    if (command == Command::kShow) {
+      error = std::string("unexpected argument '") + argv[i] + "'";
+      return ParseStatus::kError;
+    }
+    options.dos_arguments.push_back(argv[i]);
+  }
+  std::sort(options.screenshot_times.begin(), options.screenshot_times.end());
+  return ParseStatus::kRun;
+}
+
+}  // namespace host

@@ -1,0 +1,46 @@
+// The command line of the show and of the six program executables, in the usual GNU form.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/time.h"
+
+namespace host {
+
+enum class Command {
+  kShow,     // the starter: all six programs in show order
+  kProgram,  // one program alone, with its DOS arguments on the command line
+};
+
+struct Options {
+  std::optional<std::filesystem::path> data_folder;  // --data
+  std::optional<std::filesystem::path> record_path;  // --record
+  std::vector<vpc::Nanos> screenshot_times;          // --screenshot, sorted
+  std::filesystem::path screenshot_folder = ".";     // --screenshot-dir
+  bool fullscreen = false;
+  bool headless = false;
+  bool smooth = false;
+  vpc::Nanos time_limit = vpc::kNever;  // --seconds
+  bool skip_end_scroller = false;       // show only
+  std::uint16_t card_port = 0x220;
+  int card_irq = 11;
+  bool card_given = false;              // --card-port or --card-irq was on the command line
+  std::vector<std::string> dos_arguments;  // program only
+};
+
+enum class ParseStatus { kRun, kHelp, kError };
+
+// Parses argv. On kError, `error` holds the message, or is empty when getopt_long has already
+// printed its own.
+ParseStatus ParseOptions(Command command, int argc, char** argv, Options& options,
+                         std::string& error);
+std::string Usage(Command command, const std::string& name);
+
+// "12.5" or "1:02.5" (minutes and seconds) to virtual nanoseconds.
+std::optional<vpc::Nanos> ParseShowTime(const std::string& text);
+
+}  // namespace host

@@ -1,0 +1,36 @@
+// The progress line of an unpaced run on standard error: the program running, the show time and
+// the speed against real time. On a terminal it rewrites itself a few times a second; into a file
+// it writes one line per program and one at the end.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "platform/sinks.h"
+
+namespace host {
+
+class ProgressLine : public vpc::DisplaySink {
+ public:
+  explicit ProgressLine(std::FILE* out);
+  bool WantsPixels() const override { return false; }
+  void Present(const vpc::VideoFrame& frame) override;
+
+  void SetProgram(const std::string& name, vpc::Nanos show_time);
+  // The last line, ended with a newline.
+  void Done(vpc::Nanos show_time);
+  // Show seconds per wall second since the first frame.
+  double Speed(vpc::Nanos show_time) const;
+
+ private:
+  void Print(vpc::Nanos show_time, bool final_line);
+
+  std::FILE* out_;
+  bool terminal_;
+  std::string program_;
+  vpc::Nanos wall_start_;
+  vpc::Nanos last_print_ = 0;
+  bool printed_ = false;
+};
+
+}  // namespace host

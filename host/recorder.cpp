@@ -1,0 +1,220 @@
+#include "host/recorder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+#include "host/wave_file.h"
+#include "host/y4m_file.h"
+
+namespace host {
+
+namespace {
+constexpr std::uint64_t kRateDen = 1'000'000;  // grid rates are kept to a millionth of a hertz
+constexpr std::uint64_t kOne = 1ull << 32;      // 1.0 in the resampler's 32.32 fixed point
+
+std::filesystem::path WithExtension(std::filesystem::path path, const char* extension) {
+  path.replace_extension(extension);
+  return path;
+}
+}  // namespace
+
+RecorderSettings ChooseRecording(const std::filesystem::path& requested, bool ffmpeg_available) {
+  RecorderSettings settings;
+  const std::string extension = requested.extension().string();
+  const bool wants_encoder = extension == ".mp4" || extension == ".mkv" || extension == ".mov";
+  if (wants_encoder && ffmpeg_available) {
+    settings.format = RecordFormat::kMp4;
+    settings.path = requested;
+  } else {
+    settings.format = RecordFormat::kY4mWav;
+    settings.path = WithExtension(requested, ".y4m");
+  }
+  return settings;
+}
+
+Recorder::Recorder(RecorderSettings settings) : settings_(std::move(settings)) {}
+
+Recorder::~Recorder() {
+  if (ffmpeg_) ffmpeg_->Finish();
+}
+
+std::vector<std::filesystem::path> Recorder::outputs() const {
+  if (settings_.format == RecordFormat::kMp4) return {settings_.path};
+  return {settings_.path, WithExtension(settings_.path, ".wav")};
+}
+
+void Recorder::Fail(const std::string& message) {
+  if (!failed_) error_ = message;
+  failed_ = true;
+}
+
+bool Recorder::Open(int width, int height, double refresh_hz) {
+  open_ = true;
+  width_ = width;
+  height_ = height;
+  rate_num_ = static_cast<std::uint64_t>(std::llround(refresh_hz * kRateDen));
+  rate_den_ = kRateDen;
+  const std::uint64_t common = std::gcd(rate_num_, rate_den_);
+  rate_num_ /= common;
+  rate_den_ /= common;
+  held_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+
+  if (settings_.format == RecordFormat::kMp4) {
+    ffmpeg_ = std::make_unique<FfmpegPipe>(FfmpegPipe::Settings{
+        settings_.path, width, height, rate_num_, rate_den_, settings_.audio_rate_hz});
+    if (!ffmpeg_->ok()) {
+      Fail(ffmpeg_->error());
+      return false;
+    }
+    video_ = &ffmpeg_->video();
+    audio_ = &ffmpeg_->audio();
+  } else {
+    auto y4m = std::make_unique<Y4mFile>(settings_.path, width, height, rate_num_, rate_den_);
+    auto wav = std::make_unique<WaveFile>(WithExtension(settings_.path, ".wav"),
+                                          settings_.audio_rate_hz);
+    if (!y4m->ok() || !wav->ok()) {
+      Fail("cannot create " + (y4m->ok() ? WithExtension(settings_.path, ".wav") : settings_.path)
+                                  .string());
+      return false;
+    }
+    video_file_ = std::move(y4m);
+    audio_file_ = std::move(wav);
+    video_ = video_file_.get();
+    audio_ = audio_file_.get();
+  }
+  if (!pending_audio_.empty()) {
+    if (!audio_->Write(pending_audio_.data(), pending_audio_.size() / 2)) Fail("sound write failed");
+    pending_audio_.clear();
+  }
+  return !failed_;
+}
+
+vpc::Nanos Recorder::SlotTime(std::uint64_t slot) const {
+  return vpc::PeriodTime(0, static_cast<std::int64_t>(slot),
+                         static_cast<std::int64_t>(rate_den_ * 1'000'000'000ull),
+                         static_cast<std::int64_t>(rate_num_));
+}
+
+void Recorder::EmitSlotsBefore(vpc::Nanos time) {
+  // A slot shows the last frame finished within half a grid period after it, so frames that
+  // arrive on the grid (give or take a nanosecond of rounding) each fill exactly one slot.
+  while (!failed_) {
+    const vpc::Nanos slot = SlotTime(video_frames_);
+    const vpc::Nanos half = (SlotTime(video_frames_ + 1) - slot) / 2;
+    if (slot + half >= time) break;
+    if (!video_->Write(held_.data())) {
+      Fail("picture write failed" + (ffmpeg_ ? " (" + ffmpeg_->error() + ")" : std::string()));
+      break;
+    }
+    ++video_frames_;
+  }
+}
+
+void Recorder::Hold(const vpc::VideoFrame& frame) {
+  if (frame.pixels.empty() || frame.width <= 0 || frame.height <= 0) {
+    std::fill(held_.begin(), held_.end(), 0);
+    return;
+  }
+  if (frame.width == width_ && frame.height == height_) {
+    std::copy(frame.pixels.begin(), frame.pixels.end(), held_.begin());
+    return;
+  }
+  for (int y = 0; y < height_; ++y) {
+    const std::size_t row = static_cast<std::size_t>(y * frame.height / height_) *
+                            static_cast<std::size_t>(frame.width);
+    for (int x = 0; x < width_; ++x) {
+      held_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+            static_cast<std::size_t>(x)] =
+          frame.pixels[row + static_cast<std::size_t>(x * frame.width / width_)];
+    }
+  }
+}
+
+void Recorder::Present(const vpc::VideoFrame& frame) {
+  if (finished_ || failed_) return;
+  if (!open_ && !Open(frame.width > 0 ? frame.width : kDefaultWidth,
+                      frame.height > 0 ? frame.height : kDefaultHeight,
+                      frame.refresh_hz > 0 ? frame.refresh_hz : kDefaultRefreshHz)) {
+    throw vpc::StopRequested("recording failed: " + error_);
+  }
+  EmitSlotsBefore(frame.time);
+  Hold(frame);
+  if (failed_) throw vpc::StopRequested("recording failed: " + error_);
+}
+
+void Recorder::WriteAudio(const std::int16_t* stereo, std::size_t frames) {
+  audio_frames_ += frames;
+  if (!open_) {
+    pending_audio_.insert(pending_audio_.end(), stereo, stereo + 2 * frames);
+    return;
+  }
+  if (!failed_ && !audio_->Write(stereo, frames)) Fail("sound write failed");
+}
+
+void Recorder::Play(const std::int16_t* stereo, std::size_t frames, std::uint32_t rate_hz) {
+  if (finished_ || failed_ || frames == 0) return;
+  if (rate_hz == settings_.audio_rate_hz && resample_phase_ == 0) {
+    WriteAudio(stereo, frames);
+    last_left_ = stereo[2 * frames - 2];
+    last_right_ = stereo[2 * frames - 1];
+    return;
+  }
+  // Linear interpolation between the last input frame and the next: one output frame every
+  // rate_hz / audio_rate_hz input frames.
+  const std::uint64_t step = (static_cast<std::uint64_t>(rate_hz) << 32) / settings_.audio_rate_hz;
+  scratch_.clear();
+  for (std::size_t i = 0; i < frames; ++i) {
+    const std::int16_t left = stereo[2 * i];
+    const std::int16_t right = stereo[2 * i + 1];
+    while (resample_phase_ < kOne) {
+      const auto mix = [this](std::int16_t from, std::int16_t to) {
+        const std::int64_t delta = static_cast<std::int64_t>(to) - from;
+        return static_cast<std::int16_t>(
+            from + ((delta * static_cast<std::int64_t>(resample_phase_)) >> 32));
+      };
+      scratch_.push_back(mix(last_left_, left));
+      scratch_.push_back(mix(last_right_, right));
+      resample_phase_ += step;
+    }
+    resample_phase_ -= kOne;
+    last_left_ = left;
+    last_right_ = right;
+  }
+  if (resample_phase_ == 0) resample_phase_ = kOne;  // stay on the resampling path once on it
+  WriteAudio(scratch_.data(), scratch_.size() / 2);
+}
+
+bool Recorder::Finish(vpc::Nanos end) {
+  if (finished_) return !failed_;
+  if (!open_) Open(kDefaultWidth, kDefaultHeight, kDefaultRefreshHz);
+  finished_ = true;
+  if (!failed_) {
+    // The grid's slots up to the end, then the sound up to the same moment.
+    while (!failed_ && SlotTime(video_frames_) < end) {
+      if (!video_->Write(held_.data())) Fail("picture write failed");
+      ++video_frames_;
+    }
+    const auto due = static_cast<std::uint64_t>(
+        static_cast<vpc::Wide>(end) * settings_.audio_rate_hz / vpc::kSecond);
+    if (audio_frames_ < due) {
+      std::vector<std::int16_t> silence(2 * 4096, 0);
+      while (!failed_ && audio_frames_ < due) {
+        const std::size_t count = std::min<std::uint64_t>(4096, due - audio_frames_);
+        WriteAudio(silence.data(), count);
+      }
+    }
+  }
+  bool closed = true;
+  if (ffmpeg_) {
+    closed = ffmpeg_->Finish();
+    if (!closed) Fail(ffmpeg_->error());
+  } else if (video_file_) {
+    closed = video_file_->Close();
+    closed = audio_file_->Close() && closed;
+    if (!closed) Fail("closing the recording failed");
+  }
+  return !failed_;
+}
+
+}  // namespace host

@@ -1,0 +1,94 @@
+// Records a run instead of showing it: pictures at the VGA's own frame rate and the card's sound,
+// as an MP4 through ffmpeg or as a Y4M file with a WAV file beside it. Runs unpaced.
+//
+// The video is a fixed grid of frames from virtual time 0 at the rate of the first frame the VGA
+// delivers; each grid slot shows the last frame finished by then (black before the first one), so
+// a change of mode or refresh rate keeps the file in step with the show. A frame of another size
+// is scaled to the recording's size, as a monitor fills its screen with every mode. The sound is
+// resampled to one fixed rate when the card's output rate differs from it.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/ffmpeg_pipe.h"
+#include "host/tracks.h"
+#include "platform/sinks.h"
+
+namespace host {
+
+enum class RecordFormat {
+  kMp4,     // one file through an ffmpeg pipe
+  kY4mWav,  // FILE.y4m and FILE.wav
+};
+
+struct RecorderSettings {
+  std::filesystem::path path;  // the MP4, or the Y4M (the WAV takes its stem)
+  RecordFormat format = RecordFormat::kY4mWav;
+  std::uint32_t audio_rate_hz = 44100;
+};
+
+// The format a --record FILE asks for: MP4 for .mp4/.mkv/.mov when ffmpeg is there, else Y4M+WAV
+// (the FILE's extension then becomes .y4m).
+RecorderSettings ChooseRecording(const std::filesystem::path& requested, bool ffmpeg_available);
+
+class Recorder : public vpc::DisplaySink, public vpc::AudioSink {
+ public:
+  // Used until a first frame says otherwise (a run that shows nothing still makes a valid file).
+  static constexpr int kDefaultWidth = 640;
+  static constexpr int kDefaultHeight = 400;
+  static constexpr double kDefaultRefreshHz = 70.086;
+
+  explicit Recorder(RecorderSettings settings);
+  ~Recorder() override;
+
+  void Present(const vpc::VideoFrame& frame) override;
+  void Play(const std::int16_t* stereo, std::size_t frames, std::uint32_t rate_hz) override;
+
+  // Ends the recording at virtual time `end`: fills the grid and the sound up to it and closes
+  // the files. False (with error()) if anything could not be written.
+  bool Finish(vpc::Nanos end);
+
+  const std::string& error() const { return error_; }
+  std::uint64_t video_frames() const { return video_frames_; }
+  std::uint64_t audio_frames() const { return audio_frames_; }
+  // The files written (for the message that names them).
+  std::vector<std::filesystem::path> outputs() const;
+
+ private:
+  bool Open(int width, int height, double refresh_hz);
+  vpc::Nanos SlotTime(std::uint64_t slot) const;
+  void EmitSlotsBefore(vpc::Nanos time);
+  void Hold(const vpc::VideoFrame& frame);
+  void WriteAudio(const std::int16_t* stereo, std::size_t frames);
+  void Fail(const std::string& message);
+
+  RecorderSettings settings_;
+  bool open_ = false;
+  bool failed_ = false;
+  bool finished_ = false;
+  std::string error_;
+  std::unique_ptr<FfmpegPipe> ffmpeg_;
+  std::unique_ptr<VideoTrack> video_file_;
+  std::unique_ptr<AudioTrack> audio_file_;
+  VideoTrack* video_ = nullptr;
+  AudioTrack* audio_ = nullptr;
+
+  int width_ = 0, height_ = 0;
+  std::uint64_t rate_num_ = 0, rate_den_ = 1;  // grid frames a second
+  std::vector<std::uint32_t> held_;            // the picture the next slots show
+  std::uint64_t video_frames_ = 0;
+
+  std::vector<std::int16_t> pending_audio_;    // sound that came before the files were open
+  std::uint64_t audio_frames_ = 0;
+  // Linear resampling state: position between the last two input frames, 32.32 fixed point.
+  std::uint64_t resample_phase_ = 0;
+  std::int16_t last_left_ = 0, last_right_ = 0;
+  std::vector<std::int16_t> scratch_;
+};
+
+}  // namespace host

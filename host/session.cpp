@@ -1,0 +1,211 @@
+#include "host/session.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+
+#include "host/card_letters.h"
+#include "host/data_folder.h"
+#include "host/fan_out.h"
+#include "host/ffmpeg_pipe.h"
+#include "host/progress.h"
+#include "host/recorder.h"
+#include "host/starter.h"
+#include "host/window_sink.h"
+#include "platform/card/card.h"
+#include "platform/keyboard.h"
+#include "platform/machine.h"
+
+namespace host {
+
+namespace {
+
+std::string JoinArguments(const std::vector<std::string>& arguments) {
+  std::string joined;
+  for (const std::string& argument : arguments) {
+    if (!joined.empty()) joined += ' ';
+    joined += argument;
+  }
+  return joined;
+}
+
+// DOS ends its lines with CR LF; a Linux terminal wants LF.
+void PrintConsole(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (c != '\r') out += c;
+  }
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  std::fflush(stdout);
+}
+
+bool DisplayAvailable() {
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
+}
+
+std::string Names(const std::vector<std::filesystem::path>& paths) {
+  std::string names;
+  for (const auto& path : paths) names += (names.empty() ? "" : " and ") + path.string();
+  return names;
+}
+
+}  // namespace
+
+int RunSession(Command command, const std::string& name, const Options& options,
+               const Catalog& catalog) {
+  const DataFolderChoice data = ChooseDataFolder(options.data_folder);
+  if (data.folder.empty()) {
+    std::fprintf(stderr, "%s: %s is not in %s; build it or pass --data DIR\n", name.c_str(),
+                 kDataFileName, Names(data.searched).c_str());
+    return kExitHostFailure;
+  }
+  if (!options.screenshot_times.empty()) {
+    std::fprintf(stderr, "%s: screenshots are not available in this build\n", name.c_str());
+    return kExitHostFailure;
+  }
+
+  vpc::MachineConfig config;
+  config.dos_folder = data.folder;
+  config.card_port = options.card_port;
+  config.card_irq = options.card_irq;
+  config.time_limit = options.time_limit;
+  std::vector<PlannedRun> plan;
+  if (command == Command::kShow) {
+    plan = ShowPlan(catalog, config, options.skip_end_scroller);
+  } else {
+    const CatalogEntry* entry = catalog.Find(name);
+    if (entry == nullptr || !entry->factory) {
+      std::fprintf(stderr, "%s: this program is not part of this build\n", name.c_str());
+      return kExitHostFailure;
+    }
+    // Alone on its own PC, the program gets a card jumpered the way its letters say.
+    if (!options.card_given && options.dos_arguments.size() >= 2) {
+      if (const auto jumpers =
+              DecodeCardLetters(options.dos_arguments[0], options.dos_arguments[1])) {
+        config.card_port = jumpers->port;
+        config.card_irq = jumpers->irq;
+      }
+    }
+    plan.push_back(PlannedRun{name, JoinArguments(options.dos_arguments)});
+  }
+
+  vpc::Machine machine(config);
+  machine.SetConsole(PrintConsole);
+
+  // The output: a window unless a recording was asked for or no window can be had.
+  std::unique_ptr<WindowSink> window;
+  std::optional<std::filesystem::path> record_path = options.record_path;
+  if (!record_path) {
+    const std::filesystem::path fallback = name + (FfmpegAvailable() ? ".mp4" : ".y4m");
+    std::string why;
+    if (options.headless) {
+      why = "headless";
+    } else if (!DisplayAvailable()) {
+      why = "no display (DISPLAY and WAYLAND_DISPLAY are not set)";
+    } else {
+      WindowSettings settings;
+      settings.title = name;
+      settings.fullscreen = options.fullscreen;
+      settings.smooth = options.smooth;
+      std::string error;
+      window = WindowSink::Open(
+          settings, [&machine](std::uint8_t code) { machine.keyboard().Press(code); }, error);
+      if (!window) why = "cannot open a window (" + error + ")";
+    }
+    if (!window) {
+      record_path = fallback;
+      const auto outputs = Recorder(ChooseRecording(fallback, FfmpegAvailable())).outputs();
+      std::fprintf(stderr, "%s: %s: recording to %s instead\n", name.c_str(), why.c_str(),
+                   Names(outputs).c_str());
+    }
+  }
+  std::unique_ptr<Recorder> recorder;
+  std::unique_ptr<ProgressLine> progress;
+  FanOutDisplay display;
+  if (window) {
+    display.Add(window.get());
+    machine.SetAudioSink(window.get());
+  } else {
+    recorder = std::make_unique<Recorder>(ChooseRecording(*record_path, FfmpegAvailable()));
+    progress = std::make_unique<ProgressLine>(stderr);
+    display.Add(recorder.get());
+    display.Add(progress.get());
+    machine.SetAudioSink(recorder.get());
+  }
+  machine.SetDisplaySink(&display);
+
+  Starter starter(machine, catalog);
+  starter.OnStart([&](const ProgramOutcome& next) {
+    if (!next.built) {
+      std::fprintf(stderr, "%s: %s is not built yet; skipped\n", name.c_str(), next.name.c_str());
+    }
+    if (next.built && progress) progress->SetProgram(next.name, machine.Now());
+  });
+  const StarterReport report = starter.Run(plan);
+
+  int status = kExitOk;
+  bool ran_any = false;
+  for (const ProgramOutcome& outcome : report.outcomes) ran_any = ran_any || outcome.built;
+  if (!ran_any) {
+    std::fprintf(stderr, "%s: none of its programs is built yet; nothing ran\n", name.c_str());
+    status = kExitHostFailure;
+  }
+  if (window) {
+    window->Silence();
+    if (!window->audio_error().empty()) {
+      std::fprintf(stderr, "%s: no sound (%s)\n", name.c_str(), window->audio_error().c_str());
+    }
+  } else {
+    if (!report.stopped) machine.card().CatchUp();
+    const bool written = recorder->Finish(machine.Now());
+    if (progress && ran_any) progress->Done(machine.Now());
+    if (written) {
+      std::fprintf(stderr, "%s: recorded %.1f s to %s\n", name.c_str(),
+                   static_cast<double>(machine.Now()) / vpc::kSecond,
+                   Names(recorder->outputs()).c_str());
+    } else {
+      std::fprintf(stderr, "%s: recording failed: %s\n", name.c_str(), recorder->error().c_str());
+      status = kExitHostFailure;
+    }
+  }
+  if (report.stopped && machine.faults().Count(vpc::Fault::kDeadlock) > 0) {
+    std::fprintf(stderr, "%s: the PC stopped: %s\n", name.c_str(), report.stop_reason.c_str());
+    status = kExitHostFailure;
+  }
+  if (machine.faults().SeriousCount() > 0) {
+    std::fprintf(stderr, "%s: the PC logged faults:\n%s", name.c_str(),
+                 machine.faults().Describe().c_str());
+  }
+  for (const ProgramOutcome& outcome : report.outcomes) {
+    if (!outcome.finished || outcome.result.exit_code == 0) continue;
+    std::fprintf(stderr, "%s: %s ended with exit code %d\n", name.c_str(), outcome.name.c_str(),
+                 outcome.result.exit_code);
+    if (status == kExitOk) {
+      status = command == Command::kShow ? kExitProgramFailed : outcome.result.exit_code & 0xFF;
+    }
+  }
+  return status;
+}
+
+int HostMain(Command command, const std::string& name, int argc, char** argv,
+             const Catalog& catalog) {
+  Options options;
+  std::string error;
+  switch (ParseOptions(command, argc, argv, options, error)) {
+    case ParseStatus::kHelp:
+      std::fputs(Usage(command, name).c_str(), stdout);
+      return kExitOk;
+    case ParseStatus::kError:
+      if (!error.empty()) std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
+      std::fprintf(stderr, "Try '%s --help' for more information.\n", name.c_str());
+      return kExitUsage;
+    case ParseStatus::kRun:
+      break;
+  }
+  return RunSession(command, name, options, catalog);
+}
+
+}  // namespace host

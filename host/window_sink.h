@@ -1,0 +1,65 @@
+// The live output: a 4:3 window that shows the VGA's frames scaled from its raster, the card's
+// sound on the default audio device, and the keyboard fed to the PC's keyboard controller.
+// It paces the run: each frame is shown when the wall clock reaches its retrace.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "host/pacer.h"
+#include "platform/sinks.h"
+
+namespace host {
+
+struct WindowSettings {
+  std::string title = "show";
+  bool fullscreen = false;
+  bool smooth = false;  // linear filtering instead of sharp pixels
+  int width = 960;      // initial window size (4:3)
+  int height = 720;
+};
+
+class WindowSink : public vpc::DisplaySink, public vpc::AudioSink {
+ public:
+  // A scan code for the keyboard controller (make, or make + 80h on release).
+  using KeySink = std::function<void(std::uint8_t scan_code)>;
+
+  // Opens the window; on failure returns nullptr and says why in `error`. Audio that cannot be
+  // opened is not a failure: the show then runs silent and `audio_error()` says so.
+  static std::unique_ptr<WindowSink> Open(const WindowSettings& settings, KeySink keys,
+                                          std::string& error);
+  ~WindowSink() override;
+
+  void Present(const vpc::VideoFrame& frame) override;
+  void Play(const std::int16_t* stereo, std::size_t frames, std::uint32_t rate_hz) override;
+  // Stops the sound at once and closes the device (after a stop request or at the end).
+  void Silence();
+
+  const std::string& audio_error() const { return audio_error_; }
+  std::uint64_t frames_shown() const { return frames_shown_; }
+  const Pacer& pacer() const { return pacer_; }
+  // Asks the next Present to end the run, as closing the window does.
+  void RequestClose() { close_requested_ = true; }
+
+ private:
+  struct Sdl;
+  WindowSink(std::unique_ptr<Sdl> sdl, KeySink keys);
+  void PumpEvents();
+  void OpenAudio(std::uint32_t rate_hz);
+  void KeepAudioInStep();
+
+  std::unique_ptr<Sdl> sdl_;
+  KeySink keys_;
+  Pacer pacer_;
+  bool close_requested_ = false;
+  std::uint64_t frames_shown_ = 0;
+  std::string audio_error_;
+  bool audio_tried_ = false;
+  std::uint32_t audio_rate_hz_ = 0;
+  std::uint32_t queued_low_water_ = 0;  // bytes
+  std::uint32_t queued_high_water_ = 0;
+};
+
+}  // namespace host

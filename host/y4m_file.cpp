@@ -1,0 +1,63 @@
+#include "host/y4m_file.h"
+
+#include <numeric>
+#include <string>
+
+namespace host {
+
+namespace {
+// BT.601 studio range, the colour space a Y4M reader assumes, in 8.8 fixed point.
+std::uint8_t Luma(int r, int g, int b) { return static_cast<std::uint8_t>((66 * r + 129 * g + 25 * b + 128 + (16 << 8)) >> 8); }
+std::uint8_t ChromaB(int r, int g, int b) { return static_cast<std::uint8_t>((-38 * r - 74 * g + 112 * b + 128 + (128 << 8)) >> 8); }
+std::uint8_t ChromaR(int r, int g, int b) { return static_cast<std::uint8_t>((112 * r - 94 * g - 18 * b + 128 + (128 << 8)) >> 8); }
+}  // namespace
+
+Y4mFile::Y4mFile(const std::filesystem::path& path, int width, int height, std::uint64_t rate_num,
+                 std::uint64_t rate_den)
+    : width_(width), height_(height),
+      planes_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3) {
+  file_ = std::fopen(path.c_str(), "wb");
+  if (file_ == nullptr) return;
+  // Pixel aspect so that width by height fills a 4:3 screen: (4 * height) : (3 * width).
+  std::uint64_t aspect_num = 4ull * static_cast<std::uint64_t>(height);
+  std::uint64_t aspect_den = 3ull * static_cast<std::uint64_t>(width);
+  const std::uint64_t common = std::gcd(aspect_num, aspect_den);
+  aspect_num /= common;
+  aspect_den /= common;
+  const std::string header = "YUV4MPEG2 W" + std::to_string(width) + " H" + std::to_string(height) +
+                             " F" + std::to_string(rate_num) + ":" + std::to_string(rate_den) +
+                             " Ip A" + std::to_string(aspect_num) + ":" +
+                             std::to_string(aspect_den) + " C444\n";
+  failed_ = std::fwrite(header.data(), 1, header.size(), file_) != header.size();
+}
+
+Y4mFile::~Y4mFile() { Close(); }
+
+bool Y4mFile::Write(const std::uint32_t* pixels) {
+  if (file_ == nullptr || failed_) return false;
+  const std::size_t count = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
+  std::uint8_t* y = planes_.data();
+  std::uint8_t* u = y + count;
+  std::uint8_t* v = u + count;
+  for (std::size_t i = 0; i < count; ++i) {
+    const int r = static_cast<int>(pixels[i] >> 16 & 0xFF);
+    const int g = static_cast<int>(pixels[i] >> 8 & 0xFF);
+    const int b = static_cast<int>(pixels[i] & 0xFF);
+    y[i] = Luma(r, g, b);
+    u[i] = ChromaB(r, g, b);
+    v[i] = ChromaR(r, g, b);
+  }
+  static constexpr char kFrame[] = "FRAME\n";
+  failed_ = std::fwrite(kFrame, 1, sizeof kFrame - 1, file_) != sizeof kFrame - 1 ||
+            std::fwrite(planes_.data(), 1, planes_.size(), file_) != planes_.size();
+  return !failed_;
+}
+
+bool Y4mFile::Close() {
+  if (file_ == nullptr) return !failed_;
+  failed_ = std::fclose(file_) != 0 || failed_;
+  file_ = nullptr;
+  return !failed_;
+}
+
+}  // namespace host
