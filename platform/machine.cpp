@@ -110,7 +110,7 @@ void Machine::ObserveShared(const void* word, std::uint16_t value) {
 
 void Machine::Step(const Access& access) {
   Nanos target = Now() + access.cost;
-  if (access.key != nullptr && handler_depth_ == 0) {
+  if (access.key != nullptr && handler_depth_ == 0 && config_.poll_skipping) {
     // Record the read, then look for a loop: the last `period` reads equal the `period` before.
     if (history_size_ == kPollHistory) {
       std::move(history_.begin() + 1, history_.end(), history_.begin());
@@ -193,6 +193,7 @@ void Machine::Dispatch(int vector) {
     std::snprintf(text, sizeof text, "interrupt %02Xh reached %04X:%04X, where no handler is",
                   vector, address.segment, address.offset);
     faults_.Record(Now(), Fault::kInvalidHandler, text);
+    pic_.Dismiss(vector);
     return;
   }
   // The CPU clears IF on entry; IRET restores the flags of the interrupted code.

@@ -48,6 +48,8 @@ struct MachineConfig {
   int card_irq = 11;
   // Virtual time at which the run is stopped (StopRequested); kNever for no limit.
   Nanos time_limit = kNever;
+  // Jump over busy-wait loops (off only to check that skipping changes nothing a program sees).
+  bool poll_skipping = true;
 };
 
 struct RunResult {

@@ -66,6 +66,16 @@ int Pic::Acknowledge() {
   return chips_[1].base + slave_line;
 }
 
+void Pic::Dismiss(int vector) {
+  for (int chip = 0; chip < 2; ++chip) {
+    const int line = vector - chips_[chip].base;
+    if (line < 0 || line > 7) continue;
+    chips_[chip].isr &= static_cast<std::uint8_t>(~(1 << line));
+    if (chip == 1) chips_[0].isr &= static_cast<std::uint8_t>(~(1 << kCascadeLine));
+    return;
+  }
+}
+
 std::uint8_t Pic::In(std::uint16_t port) {
   Chip& chip = chips_[port >= 0xA0 ? 1 : 0];
   if (port & 1) return chip.imr;

@@ -21,6 +21,10 @@ class Pic : public PortDevice {
   // Services that request: moves it from requested to in service and returns its vector.
   int Acknowledge();
 
+  // Ends the service of `vector` without a program's end of interrupt: used when an interrupt had
+  // nowhere to go, so that one fault does not block its line (and all below it) for good.
+  void Dismiss(int vector);
+
   std::uint8_t In(std::uint16_t port) override;
   void Out(std::uint16_t port, std::uint8_t value) override;
 
