@@ -120,7 +120,7 @@ double Run(const Program& program, const SongTimeline& t, bool late) {
       EXPECT_EQ(e.position, step.expect_position) << where;
     }
     // A poll has to see the row: it lasts at least a few milliseconds beyond the arrival.
-    EXPECT_GT(t.EndOf(found) - reached, 0.02) << where << ": gone before it can be seen";
+    EXPECT_GT(t.StateEndOf(found) - reached, 0.02) << where << ": gone before it can be seen";
     now = reached;
   }
   EXPECT_LT(now, wrap) << program.name << ": the song wraps before the program ends";

@@ -153,6 +153,16 @@ double SongTimeline::EndOf(int index) const {
   return span_seconds_;
 }
 
+double SongTimeline::StateEndOf(int index) const {
+  int last = index;
+  while (last + 1 < static_cast<int>(events_.size()) &&
+         events_[last + 1].position == events_[index].position &&
+         events_[last + 1].row == events_[index].row) {
+    ++last;
+  }
+  return EndOf(last);
+}
+
 int SongTimeline::FindFrom(double seconds, int position, int row) const {
   for (int i = std::max(EventAt(seconds), 0); i < static_cast<int>(events_.size()); ++i) {
     if (EndOf(i) <= seconds) continue;

@@ -47,6 +47,9 @@ class SongTimeline {
   int EventAt(double seconds) const;
   // Seconds at which the event at `index` ends (the next row step), or the simulated span's end.
   double EndOf(int index) const;
+  // Seconds at which the getters stop reading the position and row of the event at `index`: a
+  // pattern delay reads the same row again in later row steps without changing either.
+  double StateEndOf(int index) const;
   // The first row event at or after `seconds` (counting the one in force then) whose position and
   // row match; -1 for "any" in either. Returns the event index or -1 when none comes.
   int FindFrom(double seconds, int position, int row) const;
