@@ -27,18 +27,17 @@ WavWriter::~WavWriter() { Close(); }
 
 void WavWriter::WriteHeader(std::uint32_t data_bytes) {
   const std::uint32_t rate = rate_hz_ != 0 ? rate_hz_ : 44100;
-  std::uint8_t h[kHeaderBytes] = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E',
-                                  'f', 'm', 't', ' ', 0, 0, 0, 0, 0, 0, 0, 0,
-                                  0,   0,   0,   0,   0, 0, 0, 0, 0, 0, 0, 0,
-                                  'd', 'a', 't', 'a', 0, 0, 0, 0};
+  std::uint8_t h[kHeaderBytes] = {
+      'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 0,   0,   0, 0, 0, 0,
+      0,   0,   0,   0,   0, 0, 0, 0, 0,   0,   0,   0,   0,   0,   'd', 'a', 't', 'a', 0, 0, 0, 0};
   Put32(h + 4, kHeaderBytes - 8 + data_bytes);
-  Put32(h + 16, 16);                      // fmt chunk size
-  Put16(h + 20, 1);                       // PCM
+  Put32(h + 16, 16);  // fmt chunk size
+  Put16(h + 20, 1);   // PCM
   Put16(h + 22, kChannels);
   Put32(h + 24, rate);
-  Put32(h + 28, rate * kBytesPerFrame);   // bytes per second
-  Put16(h + 32, kBytesPerFrame);          // block align
-  Put16(h + 34, 16);                      // bits per sample
+  Put32(h + 28, rate * kBytesPerFrame);  // bytes per second
+  Put16(h + 32, kBytesPerFrame);         // block align
+  Put16(h + 34, 16);                     // bits per sample
   Put32(h + 40, data_bytes);
   if (std::fseek(file_, 0, SEEK_SET) != 0 || std::fwrite(h, 1, sizeof h, file_) != sizeof h) {
     failed_ = true;

@@ -41,9 +41,8 @@ void Card::Render() {
   int events = 0;
   while (due > 0) {
     std::size_t frames = 0;
-    std::int16_t* out =
-        output_.Claim(static_cast<std::size_t>(std::min<std::int64_t>(due, Mixer::kBlockFrames)),
-                      frames);
+    std::int16_t* out = output_.Claim(
+        static_cast<std::size_t>(std::min<std::int64_t>(due, Mixer::kBlockFrames)), frames);
     if (running) {
       events |= mixer_.Mix(voices_.data(), output_.active_voices(), memory_, audible, out,
                            static_cast<int>(frames));

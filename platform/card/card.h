@@ -102,15 +102,15 @@ class Card : public PortDevice {
   std::uint8_t dma_latch_ = 0;        // 2xB with it clear
 
   // Global registers.
-  std::uint8_t dma_control_ = 0;       // 41h
-  std::uint16_t dma_address_ = 0;      // 42h
-  std::uint32_t dram_address_ = 0;     // 43h/44h, 20 bits
-  std::uint8_t timer_control_ = 0;     // 45h
-  std::uint8_t sample_rate_ = 0;       // 48h
-  std::uint8_t sampling_control_ = 0;  // 49h
-  std::uint8_t joystick_trim_ = 0;     // 4Bh
+  std::uint8_t dma_control_ = 0;                         // 41h
+  std::uint16_t dma_address_ = 0;                        // 42h
+  std::uint32_t dram_address_ = 0;                       // 43h/44h, 20 bits
+  std::uint8_t timer_control_ = 0;                       // 45h
+  std::uint8_t sample_rate_ = 0;                         // 48h
+  std::uint8_t sampling_control_ = 0;                    // 49h
+  std::uint8_t joystick_trim_ = 0;                       // 4Bh
   std::uint8_t reset_ = kRun | kDacEnable | kIrqEnable;  // 4Ch, running as set up
-  std::uint8_t timer_pending_ = 0;     // 2x6 bits 2 and 3
+  std::uint8_t timer_pending_ = 0;                       // 2x6 bits 2 and 3
 
   bool irq_output_ = false;  // level of the chip's interrupt output
 };

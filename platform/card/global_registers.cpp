@@ -10,20 +10,34 @@ namespace vpc {
 std::uint16_t Card::ReadGlobalRegister(std::uint8_t index) {
   switch (index) {
     // Reading 41h or 49h acknowledges their interrupt; none is ever pending here.
-    case 0x41: return dma_control_ & 0xBF;
-    case 0x42: return dma_address_;
-    case 0x43: return static_cast<std::uint16_t>(dram_address_);
-    case 0x44: return static_cast<std::uint16_t>(dram_address_ >> 16);
-    case 0x45: return timer_control_;
-    case 0x46: return timers_.count(0);
-    case 0x47: return timers_.count(1);
-    case 0x48: return sample_rate_;
-    case 0x49: return sampling_control_ & 0xBF;
-    case 0x4B: return joystick_trim_;
-    case 0x4C: return reset_;
-    case 0x8E: return static_cast<std::uint16_t>(0xC0 | (output_.active_voices() - 1));
-    case 0x8F: return ReadIrqSource();
-    default: return 0;
+    case 0x41:
+      return dma_control_ & 0xBF;
+    case 0x42:
+      return dma_address_;
+    case 0x43:
+      return static_cast<std::uint16_t>(dram_address_);
+    case 0x44:
+      return static_cast<std::uint16_t>(dram_address_ >> 16);
+    case 0x45:
+      return timer_control_;
+    case 0x46:
+      return timers_.count(0);
+    case 0x47:
+      return timers_.count(1);
+    case 0x48:
+      return sample_rate_;
+    case 0x49:
+      return sampling_control_ & 0xBF;
+    case 0x4B:
+      return joystick_trim_;
+    case 0x4C:
+      return reset_;
+    case 0x8E:
+      return static_cast<std::uint16_t>(0xC0 | (output_.active_voices() - 1));
+    case 0x8F:
+      return ReadIrqSource();
+    default:
+      return 0;
   }
 }
 
@@ -35,16 +49,35 @@ void Card::WriteGlobalRegister(std::uint8_t index, std::uint8_t value) {
       output_.SetActiveVoices(voices);
       break;
     }
-    case 0x41: dma_control_ = value; break;
-    case 0x44: dram_address_ = (dram_address_ & 0xFFFF) | static_cast<std::uint32_t>(value & 0x0F) << 16; break;
-    case 0x45: WriteTimerControl(value); break;
-    case 0x46: timers_.SetCount(0, value); break;
-    case 0x47: timers_.SetCount(1, value); break;
-    case 0x48: sample_rate_ = value; break;
-    case 0x49: sampling_control_ = value; break;
-    case 0x4B: joystick_trim_ = value; break;
-    case 0x4C: WriteReset(value); break;
-    default: break;  // 42h and 43h are words (WriteRegister); the rest do not exist
+    case 0x41:
+      dma_control_ = value;
+      break;
+    case 0x44:
+      dram_address_ = (dram_address_ & 0xFFFF) | static_cast<std::uint32_t>(value & 0x0F) << 16;
+      break;
+    case 0x45:
+      WriteTimerControl(value);
+      break;
+    case 0x46:
+      timers_.SetCount(0, value);
+      break;
+    case 0x47:
+      timers_.SetCount(1, value);
+      break;
+    case 0x48:
+      sample_rate_ = value;
+      break;
+    case 0x49:
+      sampling_control_ = value;
+      break;
+    case 0x4B:
+      joystick_trim_ = value;
+      break;
+    case 0x4C:
+      WriteReset(value);
+      break;
+    default:
+      break;  // 42h and 43h are words (WriteRegister); the rest do not exist
   }
 }
 

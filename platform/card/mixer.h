@@ -19,8 +19,8 @@ class Mixer {
   // Renders `frames` (at most kBlockFrames) frames of voices [0, active) into `stereo`
   // (interleaved left, right). With `audible` false the voices still advance but the output is
   // silent. Returns the voice_event bits raised.
-  int Mix(Voice* voices, int active, const SampleMemory& memory, bool audible,
-          std::int16_t* stereo, int frames);
+  int Mix(Voice* voices, int active, const SampleMemory& memory, bool audible, std::int16_t* stereo,
+          int frames);
 
  private:
   VoiceEngine engine_;

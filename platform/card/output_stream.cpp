@@ -11,7 +11,8 @@ std::uint32_t RateOf(int voices) {
 }  // namespace
 
 OutputStream::OutputStream(int active_voices)
-    : active_voices_(active_voices), rate_hz_(RateOf(active_voices)),
+    : active_voices_(active_voices),
+      rate_hz_(RateOf(active_voices)),
       buffer_(2 * kBufferFrames, 0) {}
 
 Nanos OutputStream::FrameTime(std::int64_t k) const {
@@ -21,8 +22,8 @@ Nanos OutputStream::FrameTime(std::int64_t k) const {
 std::int64_t OutputStream::FramesDue(Nanos now) const {
   // Frame j is due when floor(j * N * 1e9 / 617400) < now - start, that is when
   // j * N * 1e9 < (now - start) * 617400; count the j that satisfy it.
+  if (now <= next_frame_time_) return 0;  // the common case: a port access between two frames
   const Nanos since = now - stretch_start_;
-  if (since <= 0) return 0;
   const Wide period_num = static_cast<Wide>(active_voices_) * kSecond;
   const Wide scaled = static_cast<Wide>(since) * kVoiceFramesPerSecond;
   const auto total = static_cast<std::int64_t>((scaled + period_num - 1) / period_num);
@@ -39,12 +40,13 @@ void OutputStream::Commit(std::size_t frames) {
   buffered_ += frames;
   rendered_ += static_cast<std::int64_t>(frames);
   total_frames_ += frames;
+  next_frame_time_ = FrameTime(rendered_);
 }
 
 void OutputStream::SetActiveVoices(int active_voices) {
   if (active_voices == active_voices_) return;
   Flush();
-  stretch_start_ = NextFrameTime();
+  stretch_start_ = next_frame_time_;
   rendered_ = 0;
   active_voices_ = active_voices;
   rate_hz_ = RateOf(active_voices);

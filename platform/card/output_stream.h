@@ -29,7 +29,7 @@ class OutputStream {
   // Frames whose time lies before `now` and that are not yet rendered.
   std::int64_t FramesDue(Nanos now) const;
   // Time of the next frame to render.
-  Nanos NextFrameTime() const { return FrameTime(rendered_); }
+  Nanos NextFrameTime() const { return next_frame_time_; }
 
   // Room for up to `frames` frames (fewer if the buffer is nearly full); Commit the ones written.
   std::int16_t* Claim(std::size_t frames, std::size_t& granted);
@@ -48,8 +48,9 @@ class OutputStream {
 
   int active_voices_;
   std::uint32_t rate_hz_;
-  Nanos stretch_start_ = 0;   // time of frame 0 of the current stretch
+  Nanos stretch_start_ = 0;    // time of frame 0 of the current stretch
   std::int64_t rendered_ = 0;  // frames of this stretch rendered so far
+  Nanos next_frame_time_ = 0;  // FrameTime(rendered_), kept because every port access asks
   std::uint64_t total_frames_ = 0;
   std::vector<std::int16_t> buffer_;
   std::size_t buffered_ = 0;  // frames in buffer_

@@ -11,7 +11,14 @@ namespace {
 
 bool IsVoiceWordRegister(std::uint8_t index) {
   switch (index) {
-    case 0x01: case 0x02: case 0x03: case 0x04: case 0x05: case 0x09: case 0x0A: case 0x0B:
+    case 0x01:
+    case 0x02:
+    case 0x03:
+    case 0x04:
+    case 0x05:
+    case 0x09:
+    case 0x0A:
+    case 0x0B:
       return true;
     default:
       return false;
@@ -52,8 +59,8 @@ void Card::WriteData(bool high, std::uint8_t value) {
     return;
   }
   const std::uint8_t index = register_select_;
-  WriteRegister(index, IsWordRegister(index) ? static_cast<std::uint16_t>(data_low_ | value << 8)
-                                             : value);
+  WriteRegister(index,
+                IsWordRegister(index) ? static_cast<std::uint16_t>(data_low_ | value << 8) : value);
 }
 
 std::uint16_t Card::ReadRegister(std::uint8_t index) {
@@ -75,23 +82,38 @@ void Card::WriteRegister(std::uint8_t index, std::uint16_t value) {
 
 std::uint16_t Card::ReadVoiceRegister(Voice& voice, std::uint8_t index) const {
   switch (index) {
-    case 0x00: return voice.control;
-    case 0x01: return voice.frequency;
-    case 0x02: return static_cast<std::uint16_t>(voice.start >> 16);
-    case 0x03: return static_cast<std::uint16_t>(voice.start);
-    case 0x04: return static_cast<std::uint16_t>(voice.end >> 16);
-    case 0x05: return static_cast<std::uint16_t>(voice.end);
-    case 0x06: return voice.ramp_rate;
-    case 0x07: return voice.ramp_start;
-    case 0x08: return voice.ramp_end;
-    case 0x09: return voice.volume;
+    case 0x00:
+      return voice.control;
+    case 0x01:
+      return voice.frequency;
+    case 0x02:
+      return static_cast<std::uint16_t>(voice.start >> 16);
+    case 0x03:
+      return static_cast<std::uint16_t>(voice.start);
+    case 0x04:
+      return static_cast<std::uint16_t>(voice.end >> 16);
+    case 0x05:
+      return static_cast<std::uint16_t>(voice.end);
+    case 0x06:
+      return voice.ramp_rate;
+    case 0x07:
+      return voice.ramp_start;
+    case 0x08:
+      return voice.ramp_end;
+    case 0x09:
+      return voice.volume;
     // Each half is produced at the time of its own read, so a carry between the reads of a
     // running voice shows, as on the chip.
-    case 0x0A: return static_cast<std::uint16_t>(voice.position >> 16);
-    case 0x0B: return static_cast<std::uint16_t>(voice.position);
-    case 0x0C: return voice.pan;
-    case 0x0D: return voice.ramp_control;
-    default: return 0;
+    case 0x0A:
+      return static_cast<std::uint16_t>(voice.position >> 16);
+    case 0x0B:
+      return static_cast<std::uint16_t>(voice.position);
+    case 0x0C:
+      return voice.pan;
+    case 0x0D:
+      return voice.ramp_control;
+    default:
+      return 0;
   }
 }
 
@@ -101,36 +123,63 @@ void Card::WriteVoiceRegister(Voice& voice, std::uint8_t index, std::uint16_t va
       // Bit 7 (pending) ignores writes; only an 8Fh read clears it, or clearing the enable.
       const auto byte = static_cast<std::uint8_t>(value & 0x7F);
       const bool keep = (byte & voice_control::kIrqEnable) != 0;
+      const bool dropped = !keep && (voice.control & voice_control::kIrqPending) != 0;
       voice.control = static_cast<std::uint8_t>(byte | (keep ? voice.control & 0x80 : 0));
-      if (!keep) UpdateIrq();
+      if (dropped) UpdateIrq();
       break;
     }
-    case 0x01: voice.frequency = value; break;
-    case 0x02: voice.start = WithHigh(voice.start, value); break;
+    case 0x01:
+      voice.frequency = value;
+      break;
+    case 0x02:
+      voice.start = WithHigh(voice.start, value);
+      break;
     // Start and end keep only a 4-bit fraction.
-    case 0x03: voice.start = WithLow(voice.start, value & 0xFFE0); break;
-    case 0x04: voice.end = WithHigh(voice.end, value); break;
-    case 0x05: voice.end = WithLow(voice.end, value & 0xFFE0); break;
-    case 0x06: voice.ramp_rate = static_cast<std::uint8_t>(value); break;
-    case 0x07: voice.ramp_start = static_cast<std::uint8_t>(value); break;
-    case 0x08: voice.ramp_end = static_cast<std::uint8_t>(value); break;
+    case 0x03:
+      voice.start = WithLow(voice.start, value & 0xFFE0);
+      break;
+    case 0x04:
+      voice.end = WithHigh(voice.end, value);
+      break;
+    case 0x05:
+      voice.end = WithLow(voice.end, value & 0xFFE0);
+      break;
+    case 0x06:
+      voice.ramp_rate = static_cast<std::uint8_t>(value);
+      break;
+    case 0x07:
+      voice.ramp_start = static_cast<std::uint8_t>(value);
+      break;
+    case 0x08:
+      voice.ramp_end = static_cast<std::uint8_t>(value);
+      break;
     // Writing the volume mid-ramp replaces it; the ramp goes on from there.
-    case 0x09: voice.volume = value; break;
-    case 0x0A: voice.position = WithHigh(voice.position, value); break;
-    case 0x0B: voice.position = WithLow(voice.position, value); break;
-    case 0x0C: voice.pan = static_cast<std::uint8_t>(value & 0x0F); break;
+    case 0x09:
+      voice.volume = value;
+      break;
+    case 0x0A:
+      voice.position = WithHigh(voice.position, value);
+      break;
+    case 0x0B:
+      voice.position = WithLow(voice.position, value);
+      break;
+    case 0x0C:
+      voice.pan = static_cast<std::uint8_t>(value & 0x0F);
+      break;
     case 0x0D: {
       const bool was_running = voice.Ramps();
       const auto byte = static_cast<std::uint8_t>(value & 0x7F);
       const bool keep = (byte & ramp_control::kIrqEnable) != 0;
+      const bool dropped = !keep && (voice.ramp_control & ramp_control::kIrqPending) != 0;
       voice.ramp_control = static_cast<std::uint8_t>(byte | (keep ? voice.ramp_control & 0x80 : 0));
       // A ramp that starts counts its update period from now; rewriting a running ramp's control
       // (drivers write it twice) does not restart the count.
       if (!was_running && voice.Ramps()) voice.ramp_countdown = RampPeriodFrames(voice.ramp_rate);
-      if (!keep) UpdateIrq();
+      if (dropped) UpdateIrq();
       break;
     }
-    default: break;
+    default:
+      break;
   }
 }
 

@@ -46,10 +46,10 @@ class CardTimers {
 
   Scheduler& scheduler_;
   std::function<void(int)> overflow_;
-  std::array<std::uint8_t, 2> count_{};   // 46h, 47h: reloaded at each overflow
-  std::uint8_t index_ = 0;                 // AdLib register selected through 2x8
-  std::uint8_t control_ = 0;               // last value written to AdLib register 04h
-  std::uint8_t flags_ = 0;                 // AdLib status bits 6 and 5
+  std::array<std::uint8_t, 2> count_{};  // 46h, 47h: reloaded at each overflow
+  std::uint8_t index_ = 0;               // AdLib register selected through 2x8
+  std::uint8_t control_ = 0;             // last value written to AdLib register 04h
+  std::uint8_t flags_ = 0;               // AdLib status bits 6 and 5
   bool held_ = false;
   std::array<Nanos, 2> last_overflow_{};  // time the current period began
   std::array<Scheduler::EventId, 2> event_{};

@@ -47,8 +47,8 @@ inline bool Move(std::uint32_t previous, std::uint32_t& position, std::uint8_t& 
   if ((ramp & ramp_control::kRollover) != 0) {
     // Rollover passes the bound and goes on; it signals only on the frame that crosses it, since
     // the position stays beyond the bound afterwards.
-    const bool crossed = backward ? (previous > start && position <= start)
-                                  : (previous < end && position >= end);
+    const bool crossed =
+        backward ? (previous > start && position <= start) : (previous < end && position >= end);
     if (crossed && (control & kIrqEnable) != 0) {
       control |= kIrqPending;
       events |= voice_event::kWavetableIrq;
@@ -161,8 +161,31 @@ int VoiceEngine::Render(Voice& voice, const SampleMemory& memory, std::int32_t* 
   std::int32_t factor_left = factor(volume, pan_left);
   std::int32_t factor_right = factor(volume, pan_right);
   int events = 0;
+  int i = 0;
 
-  for (int i = 0; i < frames; ++i) {
+  // The common case gets its own loop: an 8-bit voice playing forwards at a steady volume.
+  if (runs && !ramps && (control & (voice_control::kSixteenBit | voice_control::kBackward)) == 0 &&
+      (ramp & ramp_control::kRollover) == 0) {
+    const std::uint32_t end = voice.end;
+    while (i < frames) {
+      const std::uint32_t address = position >> 9;
+      const std::int32_t fraction = static_cast<std::int32_t>(position & 0x1FF);
+      const std::int32_t s0 = bytes[address];
+      const std::int32_t sample = s0 * 256 + (((bytes[address + 1] - s0) * fraction) >> 1);
+      left[i] += (sample * factor_left) >> 16;
+      right[i] += (sample * factor_right) >> 16;
+      ++i;
+      const std::uint32_t previous = position;
+      position += step;  // below the end it cannot pass 2^29, as end is a 29-bit value
+      if (position >= end) {
+        position &= kPositionMask;
+        runs = Move(previous, position, control, ramp, voice.start, end, events);
+        if (!runs || (control & voice_control::kBackward) != 0) break;
+      }
+    }
+  }
+
+  for (; i < frames; ++i) {
     const std::int32_t sample = Fetch(control, position, bytes);
     left[i] += (sample * factor_left) >> 16;
     right[i] += (sample * factor_right) >> 16;

@@ -71,7 +71,8 @@ class CardDriver {
   // A whole byte address in the high/low register pair form: high = A >> 7, low = (A & 7Fh) << 9.
   void SetAddress(std::uint8_t high_reg, std::uint32_t address) {
     Write16(high_reg, static_cast<std::uint16_t>(address >> 7));
-    Write16(static_cast<std::uint8_t>(high_reg + 1), static_cast<std::uint16_t>((address & 0x7F) << 9));
+    Write16(static_cast<std::uint8_t>(high_reg + 1),
+            static_cast<std::uint16_t>((address & 0x7F) << 9));
   }
   std::uint32_t Position() {
     const std::uint32_t high = Read16(0x8A);

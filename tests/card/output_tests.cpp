@@ -1,4 +1,5 @@
-// What reaches the audio sink: output switches, reset, and a WAV file that is the same on every run.
+// What reaches the audio sink: output switches, reset, and a WAV file that is the same on every
+// run.
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -87,9 +88,13 @@ void Script(vpc::Machine& machine, const std::filesystem::path& wav) {
   }
   card.Upload(0x1000, noise);
   for (int v = 0; v < 14; ++v) {
-    card.Start(v, {.begin = 0x1000 + 100u * v, .loop_start = 0x1000u + 37 * v,
-                   .end = 0x1000 + 3000u, .frequency = static_cast<std::uint16_t>(300 + 97 * v),
-                   .loop = v % 3 != 0, .volume = kFloor, .pan = static_cast<std::uint8_t>(v)});
+    card.Start(v, {.begin = 0x1000 + 100u * v,
+                   .loop_start = 0x1000u + 37 * v,
+                   .end = 0x1000 + 3000u,
+                   .frequency = static_cast<std::uint16_t>(300 + 97 * v),
+                   .loop = v % 3 != 0,
+                   .volume = kFloor,
+                   .pan = static_cast<std::uint8_t>(v)});
     card.Write16(0x07, 0x4E00);
     card.Write16(0x08, static_cast<std::uint16_t>(0xC000 + 0x300 * v));
     card.Write8(0x0D, 0x00);

@@ -7,14 +7,14 @@ namespace {
 
 struct TimerCase {
   const char* name;
-  int line;                  // PC line the handler is installed for
-  std::uint8_t latch_code;   // written to 2xB
-  int timer;                 // 1 or 2
-  std::uint8_t count;        // 46h or 47h
-  std::uint8_t enable;       // 45h
-  bool interpose = false;    // another card write between the mix control and the latch
+  int line;                 // PC line the handler is installed for
+  std::uint8_t latch_code;  // written to 2xB
+  int timer;                // 1 or 2
+  std::uint8_t count;       // 46h or 47h
+  std::uint8_t enable;      // 45h
+  bool interpose = false;   // another card write between the mix control and the latch
   bool reset_after_start = false;
-  int expected;              // interrupts in one virtual second
+  int expected;  // interrupts in one virtual second
 };
 
 class TimerTest : public CardTest, public ::testing::WithParamInterface<TimerCase> {
@@ -33,7 +33,7 @@ TEST_P(TimerTest, InterruptsArriveAtTheTimerRateOnTheRoutedLine) {
   const vpc::FarPtr handler = cpu_.EntryPoint([this, c, status_bit] {
     if ((cpu_.In8(kIrqStatus) & status_bit) == 0) return;
     ++interrupts_;
-    card_.Write8(0x45, 0x00);  // acknowledge: clear the enable ...
+    card_.Write8(0x45, 0x00);      // acknowledge: clear the enable ...
     card_.Write8(0x45, c.enable);  // ... and set it again
     card_.Read8(0x8F);
     cpu_.Out8(0xA0, 0x20);
@@ -60,20 +60,20 @@ TEST_P(TimerTest, InterruptsArriveAtTheTimerRateOnTheRoutedLine) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, TimerTest,
-    ::testing::Values(
-        // ECh: 20 ticks of 80 us, 1.6 ms.
-        TimerCase{"Line11ThroughTheSlave", 11, 5, 1, 0xEC, 0x04, false, false, 625},
-        TimerCase{"Line7", 7, 4, 1, 0xEC, 0x04, false, false, 625},
-        TimerCase{"Line5", 5, 2, 1, 0xEC, 0x04, false, false, 625},
-        // 83h: 125 ticks of 320 us, 40 ms.
-        TimerCase{"Timer2", 11, 5, 2, 0x83, 0x08, false, false, 25},
-        TimerCase{"EnableOff", 11, 5, 1, 0xEC, 0x00, false, false, 0},
-        TimerCase{"Unrouted", 11, 0, 1, 0xEC, 0x04, false, false, 0},
-        TimerCase{"LatchWriteLockedOut", 11, 5, 1, 0xEC, 0x04, true, false, 0},
-        TimerCase{"ResetStopsTheTimer", 11, 5, 1, 0xEC, 0x04, false, true, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, TimerTest,
+                         ::testing::Values(
+                             // ECh: 20 ticks of 80 us, 1.6 ms.
+                             TimerCase{"Line11ThroughTheSlave", 11, 5, 1, 0xEC, 0x04, false, false,
+                                       625},
+                             TimerCase{"Line7", 7, 4, 1, 0xEC, 0x04, false, false, 625},
+                             TimerCase{"Line5", 5, 2, 1, 0xEC, 0x04, false, false, 625},
+                             // 83h: 125 ticks of 320 us, 40 ms.
+                             TimerCase{"Timer2", 11, 5, 2, 0x83, 0x08, false, false, 25},
+                             TimerCase{"EnableOff", 11, 5, 1, 0xEC, 0x00, false, false, 0},
+                             TimerCase{"Unrouted", 11, 0, 1, 0xEC, 0x04, false, false, 0},
+                             TimerCase{"LatchWriteLockedOut", 11, 5, 1, 0xEC, 0x04, true, false, 0},
+                             TimerCase{"ResetStopsTheTimer", 11, 5, 1, 0xEC, 0x04, false, true, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CardTest, TimerKeepsItsRateExactlyOverMinutes) {
   card_.Init(5);

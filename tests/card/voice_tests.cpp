@@ -43,8 +43,11 @@ TEST_P(PitchTest, LoopingSinePlaysAtTheFrequencyItsControlValueGives) {
   // The recipe for 440 Hz with 14 voices: FC = 2 * round(512 * 440 * length / 44100).
   const auto fc = static_cast<std::uint16_t>(2 * std::lround(512.0 * 440 * kLength / 44100));
   card_.Write8(0x0E, GetParam().active_voices_register);
-  card_.Start(0, {.begin = kSample, .loop_start = kSample, .end = kSample + kLength,
-                  .frequency = fc, .loop = true});
+  card_.Start(0, {.begin = kSample,
+                  .loop_start = kSample,
+                  .end = kSample + kLength,
+                  .frequency = fc,
+                  .loop = true});
   machine_.card().CatchUp();
   const std::size_t start = capture_.frames();
   Run(vpc::kSecond);
@@ -88,8 +91,11 @@ TEST_F(CardTest, InterpolationReadsTheGuardByteAfterTheLoopEndNotTheLoopStart) {
   // Loop over {0, 64}; the guard byte 127 differs from the loop start on purpose.
   card_.Init();
   card_.Upload(kSample, {0, 64, 127});
-  card_.Start(0, {.begin = kSample, .loop_start = kSample, .end = kSample + 2,
-                  .frequency = 0x200, .loop = true});  // half a sample per frame
+  card_.Start(0, {.begin = kSample,
+                  .loop_start = kSample,
+                  .end = kSample + 2,
+                  .frequency = 0x200,
+                  .loop = true});  // half a sample per frame
   const std::size_t first = NextFrame();
   Run(vpc::kMillisecond);
 
@@ -188,11 +194,10 @@ TEST_P(RampTest, RampRunsAtItsRateAndStopsOnItsLimit) {
 
 // Rate 1Fh adds 31 to the 12-bit volume every frame: 4E2h to FC0h is 2782 / 31, rounded up,
 // updates. Going down the lower limit is 4E0h, the floor's high byte.
-INSTANTIATE_TEST_SUITE_P(
-    Directions, RampTest,
-    ::testing::Values(RampCase{"Up", kFloor, 0x00, 0xFC00, 90},
-                      RampCase{"Down", 0xFC00, 0x40, 0x4E00, 90}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Directions, RampTest,
+                         ::testing::Values(RampCase{"Up", kFloor, 0x00, 0xFC00, 90},
+                                           RampCase{"Down", 0xFC00, 0x40, 0x4E00, 90}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CardTest, PositionAdvancesOnTheMachineClock) {
   card_.Init();
