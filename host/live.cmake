@@ -11,7 +11,6 @@ target_sources(host PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/scan_codes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/session.cpp
   ${CMAKE_CURRENT_LIST_DIR}/starter.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/wave_file.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window_sink.cpp
   ${CMAKE_CURRENT_LIST_DIR}/y4m_file.cpp
 )

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numeric>
 
-#include "host/wave_file.h"
+#include "host/wav_writer.h"
 #include "host/y4m_file.h"
 
 namespace host {
@@ -12,6 +12,23 @@ namespace host {
 namespace {
 constexpr std::uint64_t kRateDen = 1'000'000;  // grid rates are kept to a millionth of a hertz
 constexpr std::uint64_t kOne = 1ull << 32;      // 1.0 in the resampler's 32.32 fixed point
+
+// The WAV beside a Y4M: the recorder hands it sound at one fixed rate only.
+class WavTrack : public AudioTrack {
+ public:
+  WavTrack(const std::filesystem::path& path, std::uint32_t rate_hz)
+      : writer_(path), rate_hz_(rate_hz) {}
+  bool ok() const { return writer_.ok(); }
+  bool Write(const std::int16_t* stereo, std::size_t frames) override {
+    writer_.Play(stereo, frames, rate_hz_);
+    return writer_.ok();
+  }
+  bool Close() override { return writer_.Close(); }
+
+ private:
+  WavWriter writer_;
+  std::uint32_t rate_hz_;
+};
 
 std::filesystem::path WithExtension(std::filesystem::path path, const char* extension) {
   path.replace_extension(extension);
@@ -71,7 +88,7 @@ bool Recorder::Open(int width, int height, double refresh_hz) {
     audio_ = &ffmpeg_->audio();
   } else {
     auto y4m = std::make_unique<Y4mFile>(settings_.path, width, height, rate_num_, rate_den_);
-    auto wav = std::make_unique<WaveFile>(WithExtension(settings_.path, ".wav"),
+    auto wav = std::make_unique<WavTrack>(WithExtension(settings_.path, ".wav"),
                                           settings_.audio_rate_hz);
     if (!y4m->ok() || !wav->ok()) {
       Fail("cannot create " + (y4m->ok() ? WithExtension(settings_.path, ".wav") : settings_.path)
