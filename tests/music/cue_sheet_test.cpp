@@ -119,8 +119,12 @@ double Run(const Program& program, const SongTimeline& t, bool late) {
     if (step.expect_position >= 0) {
       EXPECT_EQ(e.position, step.expect_position) << where;
     }
-    // A poll has to see the row: it lasts at least a few milliseconds beyond the arrival.
-    EXPECT_GT(t.StateEndOf(found) - reached, 0.02) << where << ": gone before it can be seen";
+    // A poll has to see the point: what the wait tests holds for a few milliseconds at least.
+    int last = found;
+    while (last + 1 < static_cast<int>(t.Events().size()) && Matches(step, t.Events()[last + 1])) {
+      ++last;
+    }
+    EXPECT_GT(t.EndOf(last) - reached, 0.02) << where << ": gone before it can be seen";
     now = reached;
   }
   EXPECT_LT(now, wrap) << program.name << ": the song wraps before the program ends";
@@ -204,7 +208,7 @@ TEST(CueSheet, Tunnel) {
              At(1, 0, 20, "tunnel starts to turn"),
              // Width and twist schedules end 3459 ticks after the timer came on at row 4; the
              // turn began later, so measure from the generous side.
-             Fixed(3459 / 70.0 - 7.0, 3459 / 70.0 - 7.0, "width and twist"),
+             Fixed(3459 / 70.0 - 6.9, 3459 / 70.0 - 6.9, "width and twist"),
              At(7, 0, 8, "fade-out"),
              // The fade runs 128 ticks and only while position 7 lasts.
              Fixed(129 / 70.0, 129 / 70.0 + 2 * kFrame, "fade-out"),
