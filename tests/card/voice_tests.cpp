@@ -67,25 +67,37 @@ INSTANTIATE_TEST_SUITE_P(ActiveVoices, PitchTest,
                                            PitchCase{0xDB, 22050, 220.0},
                                            PitchCase{0xC3, 44100, 440.0}));  // below 14 means 14
 
-TEST_F(CardTest, OneShotSamplePlaysInOrderThenStopsAndHoldsItsLastByte) {
+class OneShotTest : public CardTest, public ::testing::WithParamInterface<std::uint16_t> {};
+
+TEST_P(OneShotTest, SampleWithoutLoopStopsOnItsEndAndHoldsTheByteThere) {
   const std::vector<std::int8_t> bytes = {10, 20, 30, 40, 50, 60, 70, 80, 90};
+  const std::uint16_t frequency = GetParam();
   card_.Init();
   card_.Upload(kSample, bytes);
-  // The bound is the last byte (80); 90 lies beyond it and is only ever read as its neighbour.
-  card_.Start(0, {.begin = kSample, .loop_start = kSample, .end = kSample + 7});
+  // The bound is the byte 80; 90 lies beyond it and is only ever read as its neighbour.
+  card_.Start(0, {.begin = kSample, .loop_start = kSample, .end = kSample + 7,
+                  .frequency = frequency});
   const std::size_t first = NextFrame();
   Run(10 * vpc::kMillisecond);
 
   // 0 dB on the left is a gain of 511/512: sample * 256 * 0.998.
   const auto heard = [](int byte) { return static_cast<int>((byte * 256 * 65408) >> 16); };
-  for (int i = 0; i < 7; ++i) EXPECT_EQ(capture_.left(first + i), heard(bytes[i])) << i;
-  for (std::size_t i = first + 7; i < capture_.frames(); ++i) {
+  if (frequency == 0x400) {
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(capture_.left(first + i), heard(bytes[i])) << i;
+  }
+  // However far the last step overshot, the voice rests exactly on the end.
+  const std::size_t frames_to_end = (7 * 1024 + frequency - 1) / frequency;
+  for (std::size_t i = first + frames_to_end; i < capture_.frames(); ++i) {
     ASSERT_EQ(capture_.left(i), heard(80)) << i;
   }
+  EXPECT_NE(capture_.left(first + frames_to_end - 1), heard(80));
   card_.Select(0);
   EXPECT_EQ(card_.Read8(0x80) & 0x01, 0x01);  // the chip set the stopped bit
-  EXPECT_EQ(card_.Position() >> 9, kSample + 7);
+  EXPECT_EQ(card_.Position(), (kSample + 7) << 9);
 }
+
+// One sample a frame, then steps that overshoot the end by a fraction.
+INSTANTIATE_TEST_SUITE_P(Steps, OneShotTest, ::testing::Values(0x400, 0x600, 0x2A0));
 
 TEST_F(CardTest, InterpolationReadsTheGuardByteAfterTheLoopEndNotTheLoopStart) {
   // Loop over {0, 64}; the guard byte 127 differs from the loop start on purpose.
