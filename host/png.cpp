@@ -1,0 +1,57 @@
+#include "host/png.h"
+
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <system_error>
+#include <vector>
+
+namespace host {
+
+namespace {
+void OnWarning(png_structp, png_const_charp) {}
+
+// libpng reports errors by longjmp back to here; everything with a destructor lives in the caller.
+bool WriteRows(png_structp png, png_infop info, std::FILE* file, int width, int height,
+               const std::uint32_t* pixels, png_byte* row) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_init_io(png, file);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int y = 0; y < height; ++y) {
+    const std::uint32_t* in = pixels + static_cast<std::size_t>(y) * width;
+    for (int x = 0; x < width; ++x) {
+      row[3 * x] = static_cast<png_byte>(in[x] >> 16);
+      row[3 * x + 1] = static_cast<png_byte>(in[x] >> 8);
+      row[3 * x + 2] = static_cast<png_byte>(in[x]);
+    }
+    png_write_row(png, row);
+  }
+  png_write_end(png, nullptr);
+  return true;
+}
+}  // namespace
+
+bool WritePng(const std::filesystem::path& path, int width, int height,
+              const std::uint32_t* pixels) {
+  if (width <= 0 || height <= 0 || pixels == nullptr) return false;
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, OnWarning);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  std::vector<png_byte> row(static_cast<std::size_t>(width) * 3);
+  bool ok = png != nullptr && info != nullptr &&
+            WriteRows(png, info, file, width, height, pixels, row.data());
+  png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
+  ok = (std::fclose(file) == 0) && ok;
+  if (!ok) {
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+  }
+  return ok;
+}
+
+}  // namespace host

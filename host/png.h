@@ -1,0 +1,14 @@
+// PNG files from 0x00RRGGBB frames (libpng), for screenshots and test pictures.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+
+namespace host {
+
+// Writes `width` x `height` pixels, row-major, as 8-bit RGB. Returns false if the file could not
+// be written (a partial file is removed).
+bool WritePng(const std::filesystem::path& path, int width, int height,
+              const std::uint32_t* pixels);
+
+}  // namespace host

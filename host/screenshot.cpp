@@ -1,0 +1,43 @@
+#include "host/screenshot.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+#include <system_error>
+#include <utility>
+
+#include "host/png.h"
+
+namespace host {
+
+ScreenshotSink::ScreenshotSink(std::filesystem::path folder, std::vector<vpc::Nanos> times,
+                               std::string prefix, vpc::DisplaySink* inner)
+    : folder_(std::move(folder)), times_(std::move(times)), prefix_(std::move(prefix)),
+      inner_(inner) {
+  std::sort(times_.begin(), times_.end());
+}
+
+bool ScreenshotSink::WantsPixels() const {
+  return next_ < times_.size() || (inner_ != nullptr && inner_->WantsPixels());
+}
+
+void ScreenshotSink::Present(const vpc::VideoFrame& frame) {
+  while (next_ < times_.size() && times_[next_] <= frame.time) {
+    const vpc::Nanos at = times_[next_++];
+    char name[96];
+    std::snprintf(name, sizeof name, "%s-%06" PRId64 "ms.png", prefix_.c_str(),
+                  at / vpc::kMillisecond);
+    std::error_code ignored;
+    std::filesystem::create_directories(folder_, ignored);
+    const std::filesystem::path path = folder_ / name;
+    if (frame.pixels.size() == static_cast<std::size_t>(frame.width) * frame.height &&
+        WritePng(path, frame.width, frame.height, frame.pixels.data())) {
+      written_.push_back(path);
+    } else {
+      ++failures_;
+    }
+  }
+  if (inner_ != nullptr) inner_->Present(frame);
+}
+
+}  // namespace host

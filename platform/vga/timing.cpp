@@ -1,0 +1,138 @@
+#include "platform/vga/timing.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace vpc {
+
+namespace {
+constexpr std::int64_t kClockHz[4] = {25'175'000, 28'322'000, 25'175'000, 25'175'000};
+
+// The first value after `start` whose low bits (under `mask`) equal `compare`: how the CRTC ends
+// blanking and sync, with a counter that only compares a few bits.
+int EndAfter(int start, int compare, int mask) {
+  const int step = (compare - start) & mask;
+  return start + (step == 0 ? mask + 1 : step);
+}
+}  // namespace
+
+Timing DeriveTiming(std::uint8_t misc, const Sequencer& seq, const Crtc& crtc) {
+  Timing t;
+  t.dots_per_char = seq.DotsPerChar();
+  t.dot_repeat = seq.HalfClock() ? 2 : 1;
+  const std::int64_t num = t.dots_per_char * t.dot_repeat * kSecond;
+  const std::int64_t den = kClockHz[(misc >> 2) & 3];
+  const std::int64_t g = std::gcd(num, den);
+  t.char_num = num / g;
+  t.char_den = den / g;
+
+  t.chars_per_line = crtc.HorizontalTotal();
+  t.display_chars = std::min(crtc.DisplayChars(), t.chars_per_line);
+  t.hblank_start = crtc.HorizontalBlankStart();
+  t.hblank_end = EndAfter(t.hblank_start, crtc.HorizontalBlankEnd(), 0x3F);
+
+  t.lines = crtc.VerticalTotal();
+  t.display_lines = std::min(crtc.DisplayLines(), t.lines);
+  // A frame always has a retrace: a start past the total is taken as the last line.
+  t.retrace_start = std::min(crtc.RetraceStart(), t.lines - 1);
+  t.retrace_end = std::min(EndAfter(t.retrace_start, crtc.RetraceEndCompare(), 0x0F), t.lines);
+  t.vblank_start = crtc.BlankStart();
+  t.vblank_end = EndAfter(t.vblank_start, crtc.BlankEndCompare(), 0xFF);
+  return t;
+}
+
+double Timing::RefreshHz() const {
+  return static_cast<double>(kSecond) * static_cast<double>(char_den) /
+         (static_cast<double>(char_num) * chars_per_line * lines);
+}
+
+int Timing::RightBorderChars() const {
+  return std::clamp(hblank_start - display_chars, 0, chars_per_line - display_chars);
+}
+
+int Timing::LeftBorderChars() const {
+  if (hblank_end >= chars_per_line) return 0;
+  return std::min(chars_per_line - hblank_end,
+                  chars_per_line - display_chars - RightBorderChars());
+}
+
+int Timing::BottomBorderLines() const {
+  return std::max(0, std::min(vblank_start, retrace_start) - display_lines);
+}
+
+int Timing::TopBorderLines() const {
+  if (vblank_end <= retrace_start || vblank_end >= lines) return 0;
+  return lines - vblank_end;
+}
+
+void Beam::Start(Nanos now, const Timing& timing) {
+  timing_ = timing;
+  ref_time_ = now;
+  ref_line_ = 0;
+  frame0_ = 0;
+  next_frame0_ = timing.lines;
+  retrace_pending_ = true;
+}
+
+Nanos Beam::TimeOf(std::int64_t abs_line, int chr) const {
+  const Wide chars = static_cast<Wide>(abs_line - ref_line_) * timing_.chars_per_line + chr;
+  return ref_time_ + static_cast<Nanos>(chars * timing_.char_num / timing_.char_den);
+}
+
+Beam::Position Beam::Locate(Nanos now) {
+  // The last character clock whose start time is not after `now`.
+  const Wide d = static_cast<Wide>(now - ref_time_) + 1;
+  const Wide chars = (d * timing_.char_den - 1) / timing_.char_num;
+  const std::int64_t cpl = timing_.chars_per_line;
+  Position p;
+  p.abs_line = ref_line_ + static_cast<std::int64_t>(chars / cpl);
+  p.chr = static_cast<int>(chars % cpl);
+  while (p.abs_line >= next_frame0_) {
+    frame0_ = next_frame0_;
+    next_frame0_ += timing_.lines;
+    retrace_pending_ = true;
+  }
+  p.line = static_cast<int>(p.abs_line - frame0_);
+  return p;
+}
+
+Beam::Status Beam::StatusAt(Nanos now) {
+  const Position p = Locate(now);
+  const Timing& t = timing_;
+  const bool display = p.line < t.display_lines && p.chr < t.display_chars;
+  const bool retrace = p.line >= t.retrace_start && p.line < t.retrace_end;
+  Status s;
+  s.value = static_cast<std::uint8_t>((display ? 0 : 0x01) | (retrace ? 0x08 : 0));
+
+  // Next edge of bit 0: the end of this line's active part, the start of the next active line, or
+  // the first line of the next frame.
+  Nanos edge0;
+  if (display) {
+    edge0 = TimeOf(p.abs_line, t.display_chars);
+  } else if (p.line + 1 < t.display_lines) {
+    edge0 = TimeOf(p.abs_line + 1, 0);
+  } else {
+    edge0 = TimeOf(next_frame0_, 0);
+  }
+  std::int64_t edge3_line;
+  if (p.line < t.retrace_start) {
+    edge3_line = frame0_ + t.retrace_start;
+  } else if (p.line < t.retrace_end) {
+    edge3_line = frame0_ + t.retrace_end;
+  } else {
+    edge3_line = next_frame0_ + t.retrace_start;
+  }
+  s.until = std::min(edge0, TimeOf(edge3_line, 0));
+  return s;
+}
+
+void Beam::Retime(Nanos now, const Timing& timing) {
+  const Position p = Locate(now);
+  ref_time_ = TimeOf(p.abs_line, 0);
+  ref_line_ = p.abs_line;
+  timing_ = timing;
+  // The frame ends where the new total says, or after this line if the beam is already past it.
+  next_frame0_ = std::max(frame0_ + timing.lines, p.abs_line + 1);
+}
+
+}  // namespace vpc

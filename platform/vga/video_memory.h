@@ -1,0 +1,82 @@
+// Display memory and the CPU's way into it: four 64 KB planes, the 32-bit latch, and the read and
+// write paths of the graphics controller (chain-4, odd/even, map mask, read map, write modes 0-3,
+// rotate, set/reset, logical function, bit mask, colour compare).
+//
+// Location o holds one byte per plane, stored as one 32-bit word: byte k (bits 8k..8k+7) is plane
+// k. A latch load, a write-mode-1 copy and a character clock's fetch are each one word.
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/vga/graphics.h"
+#include "platform/vga/sequencer.h"
+
+namespace vpc {
+
+static_assert(std::endian::native == std::endian::little, "plane bytes are addressed as bytes");
+
+// Where chain-4 puts CPU byte A: kSpread at plane offset A AND FFFCh (the register-level model,
+// matching the CRTC's doubleword addressing), kPacked at A >> 2 (what some clones do).
+enum class Chain4Layout { kSpread, kPacked };
+
+class VideoMemory {
+ public:
+  static constexpr std::uint32_t kLocations = 0x10000;
+
+  VideoMemory() : planes_(kLocations, 0) {}
+
+  // Re-derives the window and the write path after a sequencer, GC or misc output change.
+  void Configure(const Sequencer& seq, const GraphicsController& gc, std::uint8_t misc);
+  void set_layout(Chain4Layout layout) { layout_ = layout; }
+  Chain4Layout layout() const { return layout_; }
+
+  // `offset` counts from A0000h; addresses outside the decoded window read FFh, writes drop.
+  std::uint8_t Read(std::uint32_t offset);
+  void Write(std::uint32_t offset, std::uint8_t value);
+  void WriteBlock(std::uint32_t offset, const std::uint8_t* bytes, std::size_t count);
+
+  const std::uint32_t* locations() const { return planes_.data(); }
+  std::uint8_t PlaneByte(int plane, std::uint16_t at) const {
+    return static_cast<std::uint8_t>(planes_[at] >> (8 * plane));
+  }
+  void SetPlaneByte(int plane, std::uint16_t at, std::uint8_t value) {
+    reinterpret_cast<std::uint8_t*>(planes_.data())[at * 4u + plane] = value;
+  }
+  std::uint32_t latch() const { return latch_; }
+
+ private:
+  enum class Path { kChain4Plain, kPlanarPlain, kGeneral };
+
+  // Offset within the decoded window, or -1 if the window does not cover `offset`.
+  std::int32_t WindowAddress(std::uint32_t offset) const {
+    const std::uint32_t a = offset - window_base_;
+    return (a < window_size_ && enabled_) ? static_cast<std::int32_t>(a & 0xFFFF) : -1;
+  }
+  std::uint32_t Chain4Location(std::uint32_t a) const {
+    return layout_ == Chain4Layout::kSpread ? (a & 0xFFFC) : (a >> 2);
+  }
+  void WriteGeneral(std::uint32_t a, std::uint8_t value);
+  std::uint32_t Combine(std::uint32_t source) const;
+
+  std::vector<std::uint32_t> planes_;
+  std::uint32_t latch_ = 0;
+  Chain4Layout layout_ = Chain4Layout::kSpread;
+
+  // Derived from the registers by Configure.
+  bool enabled_ = true;
+  std::uint32_t window_base_ = 0x18000, window_size_ = 0x8000;
+  Path path_ = Path::kGeneral;
+  bool chain4_ = false, odd_even_writes_ = false, odd_even_reads_ = false;
+  std::uint8_t map_mask_ = 0x0F;
+  int read_map_ = 0;
+  bool read_compare_ = false;
+  std::uint32_t compare_ = 0, dont_care_ = 0;  // expanded to one byte per plane
+  int write_mode_ = 0, rotate_ = 0, op_ = 0;
+  std::uint32_t set_reset_ = 0, enable_set_reset_ = 0;
+  std::uint8_t bit_mask_ = 0xFF;
+};
+
+}  // namespace vpc
