@@ -1,6 +1,7 @@
 #include "platform/card/card.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <utility>
 
 namespace vpc {
@@ -78,7 +79,12 @@ std::uint8_t Card::In(std::uint16_t port) {
     case 0x107:
       // No auto-increment: every byte needs its address set again.
       return memory_.Read(dram_address_);
+    case 0x009:
+    case 0x00B:
+    case 0x00F:
+      return 0xFF;  // write-only latches: the bus floats
     default:
+      NotModelled(port);
       return 0xFF;  // MIDI, mixer, board revision registers: not fitted
   }
 }
@@ -124,9 +130,21 @@ void Card::Out(std::uint16_t port, std::uint8_t value) {
     case 0x107:
       memory_.Write(dram_address_, value);
       break;
+    case 0x00F:  // board-revision register select: only later boards have it, nothing needs it
+      break;
     default:
+      NotModelled(port);
       break;
   }
+}
+
+void Card::NotModelled(std::uint16_t port) {
+  const auto offset = static_cast<std::size_t>(port - base_port_);
+  if (offset >= logged_.size() || logged_[offset]) return;
+  logged_[offset] = true;
+  char text[64];
+  std::snprintf(text, sizeof text, "port %04Xh (sound card: not modelled)", port);
+  faults_.Record(scheduler_.Now(), Fault::kUnknownPort, text);
 }
 
 Nanos Card::NextChange(std::uint16_t port, Nanos now) {

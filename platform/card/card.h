@@ -58,6 +58,8 @@ class Card : public PortDevice {
   // Interrupt status 2x6 and the enables of 45h.
   static constexpr std::uint8_t kTimerStatus[2] = {0x04, 0x08};
 
+  // Logs the first access to a port of the card's range that the model does not fit.
+  void NotModelled(std::uint16_t port);
   // Renders the due frames into the output stream without handing them over.
   void Render();
   bool Audible() const;
@@ -112,7 +114,8 @@ class Card : public PortDevice {
   std::uint8_t reset_ = kRun | kDacEnable | kIrqEnable;  // 4Ch, running as set up
   std::uint8_t timer_pending_ = 0;                       // 2x6 bits 2 and 3
 
-  bool irq_output_ = false;  // level of the chip's interrupt output
+  bool irq_output_ = false;           // level of the chip's interrupt output
+  std::array<bool, 0x108> logged_{};  // ports of the range already reported by NotModelled
 };
 
 }  // namespace vpc
