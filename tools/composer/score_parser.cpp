@@ -106,11 +106,13 @@ class Parser {
     def.line = line_;
     if (!(words >> def.name)) return Fail("pattern needs a name");
     std::string word;
+    int rows = -1;
+    int next_row = -1;
     while (words >> word) {
       if (word == "rows") {
-        words >> def.rows;
+        words >> rows;
       } else if (word == "next") {
-        words >> def.next_row;
+        words >> next_row;
       } else if (word == "from") {
         std::string other;
         words >> other;
@@ -126,7 +128,11 @@ class Parser {
         return Fail("unknown pattern option '" + word + "'");
       }
     }
+    // Lengths given on the line win over those of the pattern copied with "from".
+    if (rows >= 0) def.rows = rows;
+    if (next_row >= 0) def.next_row = next_row;
     if (def.rows < 1 || def.rows > 64) return Fail("rows must be 1 to 64");
+    if (def.next_row < 0 || def.next_row > 63) return Fail("next must be 0 to 63");
     score_->patterns.push_back(def);
     pattern_ = &score_->patterns.back();
     return true;

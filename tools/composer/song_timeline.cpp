@@ -77,6 +77,9 @@ void SongTimeline::ReadRow() {
     load = true;
   }
   if (load) {
+    // Going back to a position already played (a break on the last position goes to 0) is a
+    // wrap just as running past the end is.
+    if (position_number_ > 0 && next_position_ <= position_number_ - 1) wrapped_ = true;
     position_number_ = next_position_ + 1;
     next_row_ = break_row_;
     pattern_ = module_.order[next_position_ & 0x7F];

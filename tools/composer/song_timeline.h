@@ -21,7 +21,7 @@ struct RowEvent {
   int row = 0;
   int speed = 0;
   int tempo = 0;
-  bool wrapped = false;  // this step ran past the song's end and went back to the restart position
+  bool wrapped = false;  // this step went back to a position already played (a loop of the song)
   double Seconds() const { return static_cast<double>(interrupt) / kInterruptsPerSecond; }
 };
 
@@ -53,7 +53,7 @@ class SongTimeline {
   // The first row event at or after `seconds` (counting the one in force then) whose position and
   // row match; -1 for "any" in either. Returns the event index or -1 when none comes.
   int FindFrom(double seconds, int position, int row) const;
-  // Seconds of the first row step that went back to the restart position, or a negative value.
+  // Seconds of the first row step that went back to an earlier position, or a negative value.
   double FirstWrapSeconds() const;
 
  private:
