@@ -1,0 +1,180 @@
+// What the card model holds after the driver and the two voice stages have written it, and how
+// the driver hooks and unhooks the card's interrupt line.
+#include <gtest/gtest.h>
+
+#include "platform/card/voice.h"
+#include "player/tables.h"
+#include "replay_support.h"
+
+namespace player_test {
+namespace {
+
+std::uint32_t Address(std::uint32_t byte) { return byte << 9; }  // 20.9 form
+
+TEST(Voices, RestartProgramsAddressesVolumeAndFrequency) {
+  PlayerHarness h;
+  ModuleBuilder module = TestSong();
+  module.Put(0, 0, 0, Cell{1, 428, 0, 0});
+  module.Put(0, 0, 1, Cell{2, 214, 0, 0});
+  h.WriteModule(module);
+  h.Run([&] {
+    h.Start();
+    h.PlayTicks(1);
+    h.SettleVoices();
+    const vpc::Voice& looping = h.voice(0);
+    EXPECT_EQ(looping.control & 0x0B, 0x08);  // running, looping
+    EXPECT_EQ(looping.start, Address(0));
+    EXPECT_EQ(looping.end, Address(2000));
+    EXPECT_EQ(looping.frequency, player::FreqOfPeriod(428));
+    // From the floor up to volume 48 (curve entry F500h): a ramp between the two high bytes.
+    EXPECT_EQ(looping.ramp_start, 0x4E);
+    EXPECT_EQ(looping.ramp_end, 0xF5);
+    EXPECT_EQ(looping.ramp_control & 0x40, 0);
+    const vpc::Voice& once = h.voice(1);
+    EXPECT_EQ(once.control & 0x0B, 0x00);  // running, no loop
+    EXPECT_EQ(once.end, Address(2001 + 400));
+    EXPECT_GE(once.position, Address(2001));
+    EXPECT_EQ(once.frequency, player::FreqOfPeriod(214));
+    EXPECT_EQ(h.voice(2).control & 0x03, 0x03);  // no note: still stopped
+    h.player.PlayerStop();
+    for (int v = 0; v < 14; ++v) EXPECT_EQ(h.voice(v).control & 0x03, 0x03) << v;
+  });
+}
+
+TEST(Voices, SmallVolumeStepIsWrittenDirectlyALargeOneRamps) {
+  PlayerHarness h;
+  ModuleBuilder module = TestSong();
+  module.Put(0, 0, 3, Cell{0, 0, 0xF, 0x01});
+  module.Put(0, 0, 0, Cell{1, 428, 0xC, 47});  // F490h
+  module.Put(0, 1, 0, Cell{0, 0, 0xC, 46});    // F420h: same high byte
+  module.Put(0, 2, 0, Cell{0, 0, 0xC, 16});    // DC00h: a ramp down
+  h.WriteModule(module);
+  h.Run([&] {
+    h.Start();
+    h.PlayTicks(2);
+    h.SettleVoices();
+    EXPECT_EQ(h.voice(0).volume, 0xF420);
+    h.PlayTicks(1);
+    h.SettleVoices();
+    EXPECT_EQ(h.voice(0).ramp_start, 0xDC);
+    EXPECT_EQ(h.voice(0).ramp_end, 0xF4);
+    EXPECT_EQ(h.voice(0).ramp_control & 0x40, 0x40);
+    h.player.PlayerStop();
+  });
+}
+
+TEST(Voices, MusicVolumeMaskAndMuteReachTheCard) {
+  PlayerHarness h;
+  ModuleBuilder module = TestSong();
+  module.Put(0, 0, 0, Cell{1, 428, 0, 0});
+  module.Put(0, 0, 1, Cell{1, 428, 0, 0});
+  module.Put(0, 0, 2, Cell{2, 428, 0, 0});
+  h.WriteModule(module);
+  h.Run([&] {
+    h.Start();
+    h.PlayTicks(1);
+    h.SettleVoices();
+    h.player.PlayerSetChannelMask(0xFE);      // channel 1 off
+    h.player.PlayerSetInstrumentMute(2, 1);  // channel 3 plays instrument 2
+    h.PlayTicks(1);
+    h.SettleVoices();
+    EXPECT_EQ(h.player.PlayerGetChannelLevel(1), 0);
+    EXPECT_EQ(h.voice(0).ramp_start, 0x4E);
+    EXPECT_EQ(h.voice(0).ramp_control & 0x40, 0x40);  // down to the floor
+    EXPECT_EQ(h.player.PlayerGetChannelLevel(3), 0);
+    EXPECT_GT(h.player.PlayerGetChannelLevel(2), 40);
+    h.player.PlayerSetChannelMask(0xFF);
+    h.player.PlayerSetInstrumentMute(2, 0);
+    h.player.PlayerSetVolume(0);  // a fade to nothing: every voice at the floor, written directly
+    h.PlayTicks(2);
+    h.SettleVoices();
+    for (int v = 0; v < 4; ++v) EXPECT_EQ(h.voice(v).volume, 0x4E20) << v;
+    h.player.PlayerStop();
+  });
+}
+
+TEST(Driver, StartPansTheUsedVoicesOnly) {
+  PlayerHarness h;
+  h.WriteModule(TestSong());
+  h.Run([&] {
+    h.Start();
+    const int expected[4] = {5, 9, 9, 5};
+    for (int v = 0; v < 4; ++v) EXPECT_EQ(h.voice(v).pan, expected[v]) << v;
+    for (int v = 4; v < 14; ++v) EXPECT_EQ(h.voice(v).pan, 7) << v;  // as the card had them
+    h.player.PlayerStop();
+  });
+}
+
+TEST(Driver, HooksTheLineAndPutsEverythingBack) {
+  struct Case {
+    int irq;
+    std::uint8_t vector;
+    bool slave;
+    int bit;
+  };
+  for (const Case& c : {Case{11, 0x73, true, 3}, Case{7, 0x0F, false, 7}}) {
+    SCOPED_TRACE(c.irq);
+    vpc::MachineConfig config;
+    PlayerHarness h({}, config);
+    h.WriteModule(TestSong());
+    h.Run([&] {
+      const vpc::FarPtr before = h.machine.GetVector(c.vector);
+      h.player.CardInit(PlayerHarness::kPort, static_cast<std::uint16_t>(c.irq));
+      h.player.ModLoad("veldoran.000", 0);
+      h.player.PlayerStart(48, 0, 0);
+      const auto mask = [&] {
+        return c.slave ? h.machine.pic().slave().imr : h.machine.pic().master().imr;
+      };
+      EXPECT_NE(h.machine.GetVector(c.vector), before);
+      EXPECT_EQ(mask() >> c.bit & 1, 0);
+      EXPECT_EQ(h.machine.card().routed_line(), c.irq);
+      h.player.PlayerStop();
+      EXPECT_EQ(h.machine.GetVector(c.vector), before);
+      EXPECT_EQ(mask() >> c.bit & 1, 1);
+      h.player.PlayerStop();  // a second stop changes nothing
+      EXPECT_EQ(h.machine.GetVector(c.vector), before);
+      EXPECT_EQ(mask() >> c.bit & 1, 1);
+    });
+  }
+}
+
+TEST(Driver, ALineBeyond15IsRefused) {
+  PlayerHarness h;
+  h.WriteModule(TestSong());
+  h.Run([&] {
+    std::vector<vpc::FarPtr> before;
+    for (int v = 0; v < 256; ++v) before.push_back(h.machine.GetVector(static_cast<std::uint8_t>(v)));
+    h.player.CardInit(PlayerHarness::kPort, 20);
+    h.player.ModLoad("veldoran.000", 0);
+    h.player.PlayerStart(48, 0, 0);
+    h.machine.Idle(100 * vpc::kMillisecond);
+    h.player.PlayerStop();
+    for (int v = 0; v < 256; ++v) {
+      EXPECT_EQ(h.machine.GetVector(static_cast<std::uint8_t>(v)), before[v]) << v;
+    }
+  });
+  EXPECT_TRUE(h.ticks.empty());
+}
+
+TEST(Driver, PauseStopsTheClockAndTheSong) {
+  PlayerHarness h;
+  h.WriteModule(TestSong());
+  h.Run([&] {
+    h.Start();
+    h.PlayTicks(2);
+    h.player.PlayerPause(1);
+    const std::uint16_t clock = h.player.PlayerGetClock();
+    const std::size_t ticks = h.ticks.size();
+    h.machine.Idle(200 * vpc::kMillisecond);
+    EXPECT_EQ(h.player.PlayerGetClock(), clock);
+    EXPECT_EQ(h.ticks.size(), ticks);
+    h.player.PlayerPause(2);  // not 1: the music runs on (unheard)
+    h.PlayTicks(2);
+    h.player.PlayerPause(0);
+    h.PlayTicks(1);
+    h.player.PlayerStop();
+  });
+}
+
+}  // namespace
+}  // namespace player_test
