@@ -8,11 +8,11 @@
 namespace player {
 
 namespace {
-constexpr std::uint8_t kMixPlay = 0x49;       // line in off, output on, latches on, IRQ latch next
-constexpr std::uint8_t kTimer1From = 0xEC;    // counts up in 80 us steps: 20 steps, 1.6 ms
-constexpr std::uint8_t kTimer1Irq = 0x04;     // timer control: timer 1 interrupt enabled
-constexpr std::uint8_t kActive14 = 0xCD;      // C0h + 14 - 1: 14 voices, 44100 Hz output
-constexpr std::uint8_t kRampRate = 0x1F;      // every frame, 31 steps: about 3 ms full scale
+constexpr std::uint8_t kMixPlay = 0x49;     // line in off, output on, latches on, IRQ latch next
+constexpr std::uint8_t kTimer1From = 0xEC;  // counts up in 80 us steps: 20 steps, 1.6 ms
+constexpr std::uint8_t kTimer1Irq = 0x04;   // timer control: timer 1 interrupt enabled
+constexpr std::uint8_t kActive14 = 0xCD;    // C0h + 14 - 1: 14 voices, 44100 Hz output
+constexpr std::uint8_t kRampRate = 0x1F;    // every frame, 31 steps: about 3 ms full scale
 }  // namespace
 
 std::uint8_t Player::CardVectorNumber() const {

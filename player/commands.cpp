@@ -8,7 +8,9 @@
 namespace player {
 
 namespace {
-std::uint8_t ParameterOf(const ChannelState& ch) { return static_cast<std::uint8_t>(ch.effect >> 8); }
+std::uint8_t ParameterOf(const ChannelState& ch) {
+  return static_cast<std::uint8_t>(ch.effect >> 8);
+}
 
 void SetParameter(ChannelState& ch, std::uint8_t p) {
   ch.effect = static_cast<std::uint16_t>((ch.effect & 0x00FF) | p << 8);
@@ -278,8 +280,8 @@ void Player::TonePortamento(int c, std::uint16_t speed, bool glissando_form) {
     return;
   }
   if (ch.period < ch.porta_target) {
-    ch.period = static_cast<std::uint16_t>(
-        std::min<std::uint32_t>(ch.period + speed, ch.porta_target));
+    ch.period =
+        static_cast<std::uint16_t>(std::min<std::uint32_t>(ch.period + speed, ch.porta_target));
   } else if (ch.period > ch.porta_target) {
     ch.period = ch.period < speed || ch.period - speed < ch.porta_target
                     ? ch.porta_target

@@ -78,7 +78,8 @@ void Player::DosFree(std::uint16_t segment) { DosFreeBlock(segment); }
 
 vpc::FarPtr Player::ImageData(std::uint16_t offset) {
   if (image_data_.segment != 0) {
-    return vpc::FarPtr{image_data_.segment, static_cast<std::uint16_t>(image_data_.offset + offset)};
+    return vpc::FarPtr{image_data_.segment,
+                       static_cast<std::uint16_t>(image_data_.offset + offset)};
   }
   // The program's image begins right after its 256-byte program segment prefix.
   vpc::Registers regs;

@@ -10,7 +10,7 @@
 namespace player {
 
 namespace {
-constexpr std::uint16_t kNameBuffer = 0;     // ModFileName: length byte, name, zeros (256 bytes)
+constexpr std::uint16_t kNameBuffer = 0;      // ModFileName: length byte, name, zeros (256 bytes)
 constexpr std::uint16_t kHeaderBuffer = 256;  // ModHeader (1084 bytes)
 constexpr std::uint16_t kHeader31 = 1084;
 constexpr std::uint16_t kHeader15 = 600;
@@ -24,7 +24,7 @@ struct Layout {
   std::uint16_t channels;
 };
 constexpr Layout kLayouts[] = {
-    {{'M', '.', 'K', '.'}, true, 4}, {{'F', 'L', 'T', '4'}, false, 4},
+    {{'M', '.', 'K', '.'}, true, 4},  {{'F', 'L', 'T', '4'}, false, 4},
     {{'6', 'C', 'H', 'N'}, false, 6}, {{'8', 'C', 'H', 'N'}, false, 8},
     {{'O', 'C', 'T', 'A'}, false, 8},
 };
@@ -72,8 +72,8 @@ void Player::Descramble(std::uint16_t segment, std::uint16_t offset, std::uint32
   }
   for (std::uint32_t i = 0; i < count; ++i) {
     const auto at = static_cast<std::uint16_t>(offset + i);
-    cpu_.Write8(segment, at, static_cast<std::uint8_t>(cpu_.Read8(segment, at) ^
-                                                       datafile::kScrambleMask));
+    cpu_.Write8(segment, at,
+                static_cast<std::uint8_t>(cpu_.Read8(segment, at) ^ datafile::kScrambleMask));
   }
 }
 

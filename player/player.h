@@ -32,7 +32,12 @@ struct PlayerBuild {
 };
 
 // LoadResult values below 4; any other value is the pattern block's segment.
-enum class LoadError : std::uint16_t { kUnderWay = 0, kOpenFailed = 1, kShortRead = 2, kNoMemory = 3 };
+enum class LoadError : std::uint16_t {
+  kUnderWay = 0,
+  kOpenFailed = 1,
+  kShortRead = 2,
+  kNoMemory = 3
+};
 
 class Player {
  public:
@@ -167,7 +172,7 @@ class Player {
   std::uint16_t Freq(std::uint16_t period) const;
   static std::uint16_t NoteIndex(std::uint16_t period);
   std::uint16_t Observe(const void* key, std::uint16_t value);
-  ChannelState* Channel(std::uint16_t channel);  // 1-based; nullptr outside 1..8
+  ChannelState* Channel(std::uint16_t channel);          // 1-based; nullptr outside 1..8
   const SampleInfo* Sample(std::uint16_t sample) const;  // 0-based; nullptr outside 0..30
   void SetCardVector(vpc::FarPtr address);
   vpc::FarPtr CardVector();
@@ -180,26 +185,26 @@ class Player {
   CardIo card_;
 
   // Card driver state.
-  std::uint16_t card_irq_ = 0;  // CardIrq
-  FrequencyTable freq_table_{};  // FreqTable
+  std::uint16_t card_irq_ = 0;                    // CardIrq
+  FrequencyTable freq_table_{};                   // FreqTable
   std::array<std::uint16_t, 65> volume_table_{};  // VolumeTable, stored less the floor
-  std::uint16_t period_min_ = 54;    // PeriodMin
-  std::uint16_t period_max_ = 1814;  // PeriodMax
-  vpc::FarPtr saved_card_vector_{};  // SavedCardVector
+  std::uint16_t period_min_ = 54;                 // PeriodMin
+  std::uint16_t period_max_ = 1814;               // PeriodMax
+  vpc::FarPtr saved_card_vector_{};               // SavedCardVector
   bool card_vector_saved_ = false;
   std::uint8_t saved_mix_control_ = 0;  // SavedMixControl
   vpc::FarPtr interrupt_entry_{};       // PlayerInterrupt's address, made once per run
 
   // Loader state.
-  std::uint16_t load_result_ = 0;  // LoadResult
-  std::uint16_t channel_count_ = 4;  // ChannelCount
-  std::uint16_t sample_count_ = 31;  // SampleCount (15 or 31)
-  std::uint8_t song_length_ = 0;     // SongLength (above 128 is kept as 128)
-  std::uint8_t restart_position_ = 0;  // RestartPosition
-  std::array<std::uint8_t, 128> order_table_{};  // OrderTable
-  std::uint16_t pattern_block_ = 0;  // PatternBlock segment
-  std::uint32_t pattern_bytes_ = 0;  // size of the pattern data the block holds
-  std::uint32_t next_card_address_ = 0;  // NextCardAddress
+  std::uint16_t load_result_ = 0;                  // LoadResult
+  std::uint16_t channel_count_ = 4;                // ChannelCount
+  std::uint16_t sample_count_ = 31;                // SampleCount (15 or 31)
+  std::uint8_t song_length_ = 0;                   // SongLength (above 128 is kept as 128)
+  std::uint8_t restart_position_ = 0;              // RestartPosition
+  std::array<std::uint8_t, 128> order_table_{};    // OrderTable
+  std::uint16_t pattern_block_ = 0;                // PatternBlock segment
+  std::uint32_t pattern_bytes_ = 0;                // size of the pattern data the block holds
+  std::uint32_t next_card_address_ = 0;            // NextCardAddress
   std::array<SampleInfo, kMaxSamples> samples_{};  // SampleInfo
   std::uint16_t file_handle_ = 0;
   std::uint16_t offset_high_ = 0;  // the module's offset in the file, for the seeks
@@ -209,9 +214,9 @@ class Player {
   // Replay state.
   std::array<ChannelState, kMaxChannels> channels_{};
   SongState song_{};
-  vpc::SharedWord current_row_;      // CurrentRow
-  vpc::SharedWord position_number_;  // PositionNumber: 1 + the order position being played
-  vpc::SharedWord music_volume_;     // MusicVolume
+  vpc::SharedWord current_row_;          // CurrentRow
+  vpc::SharedWord position_number_;      // PositionNumber: 1 + the order position being played
+  vpc::SharedWord music_volume_;         // MusicVolume
   std::uint16_t channel_mask_ = 0x00FF;  // ChannelMask
   std::function<void()> tick_observer_;
 

@@ -21,16 +21,16 @@ struct SampleInfo {
 
 // One module channel; channel i always plays on card voice i.
 struct ChannelState {
-  std::uint32_t sample_address = 0;  // card address of the instrument's sample
-  std::uint16_t frequency = 0;       // card frequency value meant for the voice
-  std::uint16_t volume = 0;          // 0..64
+  std::uint32_t sample_address = 0;   // card address of the instrument's sample
+  std::uint16_t frequency = 0;        // card frequency value meant for the voice
+  std::uint16_t volume = 0;           // 0..64
   std::uint16_t previous_volume = 0;  // effective volume as the tick began; 0 after a ramp-down
-  std::uint16_t finetune_row = 0;    // row of PeriodTable for this channel's notes
-  std::uint16_t loop_start = 0;      // bytes
-  std::uint16_t loop_length = 0;     // bytes
-  std::uint16_t end_offset = 0;      // voice end, bytes from the sample start
-  std::uint16_t period = 0;          // pitch before vibrato and arpeggio
-  std::uint16_t effect = 0;          // command in the low byte, parameter in the high byte
+  std::uint16_t finetune_row = 0;     // row of PeriodTable for this channel's notes
+  std::uint16_t loop_start = 0;       // bytes
+  std::uint16_t loop_length = 0;      // bytes
+  std::uint16_t end_offset = 0;       // voice end, bytes from the sample start
+  std::uint16_t period = 0;           // pitch before vibrato and arpeggio
+  std::uint16_t effect = 0;           // command in the low byte, parameter in the high byte
   std::uint8_t vibrato_position = 0;  // phase, one cycle per 256
   std::uint8_t vibrato_depth = 0;
   std::uint8_t vibrato_speed = 0;  // speed nibble times 16
@@ -41,8 +41,8 @@ struct ChannelState {
   std::uint16_t previous_instrument = 0;
   std::array<std::uint16_t, 3> arpeggio_periods{};
   std::uint16_t arpeggio_phase = 0;
-  std::uint16_t action = 0;  // after this tick: 0 nothing, 1 instrument only, 2 restart
-  std::uint16_t loop_mode = 0;  // voice control value at the start: 0 once, 8 looping
+  std::uint16_t action = 0;         // after this tick: 0 nothing, 1 instrument only, 2 restart
+  std::uint16_t loop_mode = 0;      // voice control value at the start: 0 once, 8 looping
   std::uint16_t sample_offset = 0;  // where the next restart or offset jump begins
   std::uint16_t level = 0;          // level meter
   std::uint16_t vibrato_frequency = 0;

@@ -7,8 +7,8 @@
 
 namespace player {
 
-inline constexpr int kPeriodCount = 1815;  // periods 0..1814
-inline constexpr int kNotesPerRow = 61;    // five octaves and the silent entry 60
+inline constexpr int kPeriodCount = 1815;              // periods 0..1814
+inline constexpr int kNotesPerRow = 61;                // five octaves and the silent entry 60
 inline constexpr std::uint16_t kVolumeFloor = 0x4E20;  // the card volume the player calls silence
 
 using PeriodRow = std::array<std::uint16_t, kNotesPerRow>;

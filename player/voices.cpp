@@ -65,8 +65,8 @@ void Player::UpdateVoices() {
     std::uint16_t volume = ch.tremolo_active == 1 ? ch.tremolo_volume : ch.volume;
     if (volume != ch.previous_volume) ch.level = volume;
     const bool masked = ((channel_mask_ >> c) & 1) == 0;
-    const bool muted = ch.instrument != 0 && ch.instrument <= kMaxSamples &&
-                       samples_[ch.instrument - 1].mute == 1;
+    const bool muted =
+        ch.instrument != 0 && ch.instrument <= kMaxSamples && samples_[ch.instrument - 1].mute == 1;
     if (masked || muted) {
       volume = 0;
       ch.level = 0;

@@ -74,7 +74,7 @@ TEST(Voices, MusicVolumeMaskAndMuteReachTheCard) {
     h.Start();
     h.PlayTicks(1);
     h.SettleVoices();
-    h.player.PlayerSetChannelMask(0xFE);      // channel 1 off
+    h.player.PlayerSetChannelMask(0xFE);     // channel 1 off
     h.player.PlayerSetInstrumentMute(2, 1);  // channel 3 plays instrument 2
     h.PlayTicks(1);
     h.SettleVoices();
@@ -143,7 +143,8 @@ TEST(Driver, ALineBeyond15IsRefused) {
   h.WriteModule(TestSong());
   h.Run([&] {
     std::vector<vpc::FarPtr> before;
-    for (int v = 0; v < 256; ++v) before.push_back(h.machine.GetVector(static_cast<std::uint8_t>(v)));
+    for (int v = 0; v < 256; ++v)
+      before.push_back(h.machine.GetVector(static_cast<std::uint8_t>(v)));
     h.player.CardInit(PlayerHarness::kPort, 20);
     h.player.ModLoad("veldoran.000", 0);
     h.player.PlayerStart(48, 0, 0);

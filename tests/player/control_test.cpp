@@ -114,23 +114,22 @@ TEST_P(Environment, PortAndLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Card, Environment,
-    testing::Values(
-        EnvCase{"Line7", {"PATH=C:\\", "ULTRASND=240,5,5,7,11"}, 0x240, 7},
-        EnvCase{"Line11", {"ULTRASND=220,1,1,11,5", "BLASTER=A220"}, 0x220, 11},
-        EnvCase{"LongerName", {"ULTRASND16=220,1,1,11,5"}, 0, 0},
-        EnvCase{"LowerCase", {"ultrasnd=220,1,1,11,5"}, 0, 0},
-        EnvCase{"Absent", {"PATH=C:\\"}, 0, 0},
-        EnvCase{"FewerThanThreeCommas", {"ULTRASND=220,1"}, 0x220, 0},
-        EnvCase{"CutTo12", {"ULTRASND=260,10,10,12,12"}, 0x260, 12},
-        EnvCase{"CutBeforeTheField", {"ULTRASND=220,111,111,7,5"}, 0x220, 0},
-        EnvCase{"OneDigitEndsTheValue", {"ULTRASND=250,1,1,5"}, 0x250, 5},
-        EnvCase{"NotADigit", {"ULTRASND=2X0,1,1,XY,5"}, 0, 0}),
+    testing::Values(EnvCase{"Line7", {"PATH=C:\\", "ULTRASND=240,5,5,7,11"}, 0x240, 7},
+                    EnvCase{"Line11", {"ULTRASND=220,1,1,11,5", "BLASTER=A220"}, 0x220, 11},
+                    EnvCase{"LongerName", {"ULTRASND16=220,1,1,11,5"}, 0, 0},
+                    EnvCase{"LowerCase", {"ultrasnd=220,1,1,11,5"}, 0, 0},
+                    EnvCase{"Absent", {"PATH=C:\\"}, 0, 0},
+                    EnvCase{"FewerThanThreeCommas", {"ULTRASND=220,1"}, 0x220, 0},
+                    EnvCase{"CutTo12", {"ULTRASND=260,10,10,12,12"}, 0x260, 12},
+                    EnvCase{"CutBeforeTheField", {"ULTRASND=220,111,111,7,5"}, 0x220, 0},
+                    EnvCase{"OneDigitEndsTheValue", {"ULTRASND=250,1,1,5"}, 0x250, 5},
+                    EnvCase{"NotADigit", {"ULTRASND=2X0,1,1,XY,5"}, 0, 0}),
     [](const testing::TestParamInfo<EnvCase>& info) { return info.param.name; });
 
 TEST(Damaged, CellsAndOrdersOutOfRangeStayInTheTables) {
   PlayerHarness h;
   ModuleBuilder module = TestSong(4, 1);
-  module.SongLength(200);            // kept as 128
+  module.SongLength(200);                      // kept as 128
   module.Put(0, 0, 0, Cell{0x50, 428, 0, 0});  // instrument 80: read as none
   module.Put(0, 0, 1, Cell{0x1F, 428, 0, 0});  // instrument 31: an empty entry
   module.Put(0, 0, 2, Cell{0, 0, 0xB, 0xFF});  // a jump far beyond the order table

@@ -106,18 +106,22 @@ TEST(Loader, ThirtyThreePatternsOfEightChannels) {
 TEST(Loader, SamplesInCardMemoryWithGuardBytes) {
   PlayerHarness h;
   ModuleBuilder module(4);
-  module.Sample(1, SampleSpec{.words = 2, .volume = 70});                 // empty: no bytes
-  module.Sample(2, SampleSpec{.words = 300, .loop_start_words = 0, .loop_length_words = 300,
-                              .first = 0x10});                            // loops from 0
-  module.Sample(3, SampleSpec{.words = 500, .loop_start_words = 100, .loop_length_words = 1000,
-                              .first = 0x80});                            // loop clipped
-  module.Sample(4, SampleSpec{.words = 10, .first = 0x33});              // no loop
+  module.Sample(1, SampleSpec{.words = 2, .volume = 70});  // empty: no bytes
+  module.Sample(2, SampleSpec{.words = 300,
+                              .loop_start_words = 0,
+                              .loop_length_words = 300,
+                              .first = 0x10});  // loops from 0
+  module.Sample(3, SampleSpec{.words = 500,
+                              .loop_start_words = 100,
+                              .loop_length_words = 1000,
+                              .first = 0x80});               // loop clipped
+  module.Sample(4, SampleSpec{.words = 10, .first = 0x33});  // no loop
   h.WriteModule(module);
   h.Run([&] {
     EXPECT_GT(Load(h), 3);
     EXPECT_EQ(h.player.PlayerGetSampleLength(0), 0);
     EXPECT_EQ(h.player.PlayerGetSampleVolume(0), 70);  // stored as it is; played as 64
-    EXPECT_EQ(h.player.sample(1).card_address, 0u);     // the empty sample took no memory
+    EXPECT_EQ(h.player.sample(1).card_address, 0u);    // the empty sample took no memory
     EXPECT_EQ(h.player.sample(2).card_address, 601u);
     EXPECT_EQ(h.player.sample(3).card_address, 601u + 1001);
     EXPECT_EQ(h.player.next_card_address(), 601u + 1001 + 21);

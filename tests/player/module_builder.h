@@ -36,7 +36,7 @@ class ModuleBuilder {
   ModuleBuilder& SongLength(int length);
   ModuleBuilder& Restart(int position);
   ModuleBuilder& Order(int position, int pattern);
-  ModuleBuilder& Sample(int number, SampleSpec spec);  // number 1..31
+  ModuleBuilder& Sample(int number, SampleSpec spec);                // number 1..31
   ModuleBuilder& Put(int pattern, int row, int channel, Cell cell);  // channel 0-based
 
   int channels() const { return channels_; }

@@ -14,8 +14,8 @@ TempFolder::TempFolder() {
   for (char& c : name) {
     if (c == '/') c = '_';
   }
-  path_ = std::filesystem::temp_directory_path() /
-          ("player_tests_" + std::to_string(getpid())) / name;
+  path_ =
+      std::filesystem::temp_directory_path() / ("player_tests_" + std::to_string(getpid())) / name;
   std::filesystem::remove_all(path_);
   std::filesystem::create_directories(path_);
 }

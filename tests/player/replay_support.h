@@ -15,8 +15,11 @@ inline ModuleBuilder TestSong(int channels = 4, int song_length = 1) {
   ModuleBuilder module(channels, channels == 4 ? "M.K." : channels == 6 ? "6CHN" : "8CHN");
   module.SongLength(song_length);
   for (int p = 0; p < song_length; ++p) module.Order(p, p);
-  module.Sample(1, SampleSpec{.words = 1000, .volume = 48, .loop_start_words = 0,
-                              .loop_length_words = 1000, .first = 1});
+  module.Sample(1, SampleSpec{.words = 1000,
+                              .volume = 48,
+                              .loop_start_words = 0,
+                              .loop_length_words = 1000,
+                              .first = 1});
   module.Sample(2, SampleSpec{.words = 200, .volume = 32, .first = 7});
   return module;
 }

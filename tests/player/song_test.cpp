@@ -82,8 +82,11 @@ TEST(Song, SpeedAndTempoCommands) {
     bool tempo_commands;
     int speed, tempo;
   };
-  const Case cases[] = {{0x1F, true, 31, 125}, {0x20, true, 6, 32}, {0x7F, true, 6, 127},
-                        {0x20, false, 32, 125}, {0xFF, true, 6, 255}};
+  const Case cases[] = {{0x1F, true, 31, 125},
+                        {0x20, true, 6, 32},
+                        {0x7F, true, 6, 127},
+                        {0x20, false, 32, 125},
+                        {0xFF, true, 6, 255}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.parameter);
     PlayerHarness h;
@@ -128,37 +131,60 @@ TEST_P(SongCourse, RowsInOrder) {
 INSTANTIATE_TEST_SUITE_P(
     Replay, SongCourse,
     testing::Values(
-        CourseCase{"BreakReadsDecimalDigits", {{0, 1, 0, {0, 0, 0xD, 0x32}}}, 3,
+        CourseCase{"BreakReadsDecimalDigits",
+                   {{0, 1, 0, {0, 0, 0xD, 0x32}}},
+                   3,
                    {{0, 0}, {0, 1}, {1, 32}}},
-        CourseCase{"BreakHexDigitCounts", {{0, 1, 0, {0, 0, 0xD, 0x1A}}}, 3,
-                   {{0, 0}, {0, 1}, {1, 20}}},
-        CourseCase{"BreakAbove63", {{0, 1, 0, {0, 0, 0xD, 0x5F}}}, 3,
-                   {{0, 0}, {0, 1}, {1, 63}}},
+        CourseCase{
+            "BreakHexDigitCounts", {{0, 1, 0, {0, 0, 0xD, 0x1A}}}, 3, {{0, 0}, {0, 1}, {1, 20}}},
+        CourseCase{"BreakAbove63", {{0, 1, 0, {0, 0, 0xD, 0x5F}}}, 3, {{0, 0}, {0, 1}, {1, 63}}},
         CourseCase{"BreakOnLastPositionGoesToZero",
-                   {{0, 1, 0, {0, 0, 0xB, 0x03}}, {3, 0, 1, {0, 0, 0xD, 0x04}}}, 4,
-                   {{0, 0}, {0, 1}, {3, 0}, {0, 4}}, 0},
+                   {{0, 1, 0, {0, 0, 0xB, 0x03}}, {3, 0, 1, {0, 0, 0xD, 0x04}}},
+                   4,
+                   {{0, 0}, {0, 1}, {3, 0}, {0, 4}},
+                   0},
         CourseCase{"JumpForward", {{0, 1, 0, {0, 0, 0xB, 0x02}}}, 3, {{0, 0}, {0, 1}, {2, 0}}},
-        CourseCase{"JumpBackSetsLooped", {{0, 1, 0, {0, 0, 0xB, 0x00}}}, 3,
-                   {{0, 0}, {0, 1}, {0, 0}}, 1},
-        CourseCase{"JumpToTheNextPositionSetsLooped", {{0, 1, 0, {0, 0, 0xB, 0x01}}}, 3,
-                   {{0, 0}, {0, 1}, {1, 0}}, 1},
-        CourseCase{"JumpBeyondTheSongGoesToRestart", {{0, 1, 0, {0, 0, 0xB, 0x09}}}, 3,
+        CourseCase{
+            "JumpBackSetsLooped", {{0, 1, 0, {0, 0, 0xB, 0x00}}}, 3, {{0, 0}, {0, 1}, {0, 0}}, 1},
+        CourseCase{"JumpToTheNextPositionSetsLooped",
+                   {{0, 1, 0, {0, 0, 0xB, 0x01}}},
+                   3,
+                   {{0, 0}, {0, 1}, {1, 0}},
+                   1},
+        CourseCase{"JumpBeyondTheSongGoesToRestart",
+                   {{0, 1, 0, {0, 0, 0xB, 0x09}}},
+                   3,
                    {{0, 0}, {0, 1}, {2, 0}}},
         CourseCase{"JumpThenBreakOnOneRow",
-                   {{0, 1, 0, {0, 0, 0xB, 0x02}}, {0, 1, 1, {0, 0, 0xD, 0x05}}}, 3,
+                   {{0, 1, 0, {0, 0, 0xB, 0x02}}, {0, 1, 1, {0, 0, 0xD, 0x05}}},
+                   3,
                    {{0, 0}, {0, 1}, {2, 5}}},
         CourseCase{"BreakThenJumpOnOneRow",
-                   {{0, 1, 0, {0, 0, 0xD, 0x05}}, {0, 1, 1, {0, 0, 0xB, 0x02}}}, 3,
+                   {{0, 1, 0, {0, 0, 0xD, 0x05}}, {0, 1, 1, {0, 0, 0xB, 0x02}}},
+                   3,
                    {{0, 0}, {0, 1}, {2, 5}}},
         CourseCase{"PatternLoop",
-                   {{0, 1, 0, {0, 0, 0xE, 0x60}}, {0, 3, 0, {0, 0, 0xE, 0x62}}}, 11,
-                   {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 1}, {0, 2}, {0, 3}, {0, 1}, {0, 2},
-                    {0, 3}, {0, 4}}},
+                   {{0, 1, 0, {0, 0, 0xE, 0x60}}, {0, 3, 0, {0, 0, 0xE, 0x62}}},
+                   11,
+                   {{0, 0},
+                    {0, 1},
+                    {0, 2},
+                    {0, 3},
+                    {0, 1},
+                    {0, 2},
+                    {0, 3},
+                    {0, 1},
+                    {0, 2},
+                    {0, 3},
+                    {0, 4}}},
         CourseCase{"LoopAfterJumpStaysInThePatternPlayed",
-                   {{0, 0, 0, {0, 0, 0xE, 0x60}}, {0, 1, 0, {0, 0, 0xE, 0x61}},
+                   {{0, 0, 0, {0, 0, 0xE, 0x60}},
+                    {0, 1, 0, {0, 0, 0xE, 0x61}},
                     {0, 1, 1, {0, 0, 0xB, 0x02}}},
                    // The second reading of the jump finds it no later than the next position.
-                   4, {{0, 0}, {0, 1}, {0, 0}, {0, 1}}, 1}),
+                   4,
+                   {{0, 0}, {0, 1}, {0, 0}, {0, 1}},
+                   1}),
     [](const testing::TestParamInfo<CourseCase>& info) { return info.param.name; });
 
 TEST(Song, AfterTheLastPositionTheSongGoesOnAtTheRestartPosition) {
@@ -179,7 +205,7 @@ TEST(Song, PatternDelayRepeatsTheRowWithoutItsNotes) {
   module.Put(0, 1, 0, Cell{1, 428, 0xE, 0xE2});
   const auto ticks = Play(module, 10);
   EXPECT_EQ(Course(ticks, 2), (std::vector<Step>{{0, 0}, {0, 1}, {0, 1}, {0, 1}, {0, 2}}));
-  EXPECT_EQ(ticks[4].channels[0].action, 0);  // a repetition strikes no note
+  EXPECT_EQ(ticks[4].channels[0].action, 0);       // a repetition strikes no note
   EXPECT_EQ(ticks[4].channels[0].note_on_row, 1);  // the first reading's hit stays
 }
 

@@ -1,11 +1,11 @@
 // The replay's tables against the rows their rules give, and the finetune behaviour those rows
 // imply.
+#include "player/tables.h"
+
 #include <gtest/gtest.h>
 
 #include <utility>
 #include <vector>
-
-#include "player/tables.h"
 
 namespace {
 
@@ -16,8 +16,8 @@ TEST(Tables, FreqTableRows) {
   player::FrequencyTable table{};
   player::FillFreqTable(table);
   // 3579364 div 54 needs 17 bits: a 16-bit quotient would give nonsense for the top period.
-  const std::vector<std::pair<int, int>> rows = {{54, 1541},  {108, 771}, {113, 737}, {214, 389},
-                                                 {428, 194},  {856, 97},  {907, 92},  {1814, 46}};
+  const std::vector<std::pair<int, int>> rows = {{54, 1541}, {108, 771}, {113, 737}, {214, 389},
+                                                 {428, 194}, {856, 97},  {907, 92},  {1814, 46}};
   for (auto [period, value] : rows) EXPECT_EQ(table[period], value) << "period " << period;
   for (int p = 0; p < 54; ++p) EXPECT_EQ(table[p], 0) << "period " << p;
 }
@@ -123,7 +123,7 @@ TEST(Tables, FadeAndPanTables) {
   EXPECT_EQ(player::FadeTable[1], 0);
   EXPECT_EQ((player::DefaultPan[0] * 15) >> 7, 5);
   EXPECT_EQ((player::DefaultPan[1] * 15) >> 7, 9);
-  const std::vector<std::pair<int, int>> latch = {{2, 1}, {3, 3}, {5, 2}, {7, 4},
+  const std::vector<std::pair<int, int>> latch = {{2, 1},  {3, 3},  {5, 2}, {7, 4},
                                                   {11, 5}, {12, 6}, {15, 7}};
   int routed = 0;
   for (auto [line, code] : latch) EXPECT_EQ(player::IrqLatchTable[line], code);
