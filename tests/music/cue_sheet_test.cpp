@@ -257,7 +257,7 @@ TEST(CueSheet, Landscape) {
              RowAtLeast(16, -1, 3.0, "descent"),
              // The descent's length depends on the terrain's height at the start: 0 to 824 ticks.
              Fixed(0.5, 824 / 70.0, "descent"),
-             At(5, -1, 20, "swing forward and back"),
+             At(5, -1, 22, "swing forward and back"),
              Fixed(512 / 70.0, 512 / 70.0 + kFrame, "swing forward and back"),
              PosRowAtLeast(6, 48, 10, "swing back"),
              Fixed((256 + 512 + 512) / 70.0, (256 + 512 + 512) / 70.0 + 3 * kFrame, "turns"),
@@ -266,7 +266,7 @@ TEST(CueSheet, Landscape) {
              Fixed(510 / 70.0, (511 + 510) / 70.0, "heading and terrain morph"),
              At(17, -1, 20, "glow palette"),
              Fixed(255 / 70.0 + 1.0, 255 / 70.0 + 714 / 70.0, "glow and cross"),
-             PosRowAtLeast(19, 16, 12, "fade keeping the cross"),
+             PosRowAtLeast(19, 16, 14, "fade keeping the cross"),
              Fixed(2 * 255 / 70.0 + 64 * kFrame, 2 * 256 / 70.0 + 65 * kFrame, "fades and stop"),
          },
          100, 200});
