@@ -18,24 +18,26 @@ namespace {
 using composer::SongTimeline;
 
 enum class Kind {
-  kFixed,         // a stretch of fixed length, from `low` to `high` seconds
-  kAt,            // until position = p and row = r (either -1 for any), polled for equality
-  kRowAtLeast,    // until row >= r at any position
-  kPosRowAtLeast, // until position = p and row >= r
-  kReached,       // until (position, row) >= (p, r) in song order
+  kFixed,          // a stretch of fixed length, from `low` to `high` seconds
+  kAt,             // until position = p and row = r (either -1 for any), polled for equality
+  kRowAtLeast,     // until row >= r at any position
+  kPosRowAtLeast,  // until position = p and row >= r
+  kReached,        // until (position, row) >= (p, r) in song order
 };
 
 struct Step {
   Kind kind;
-  double low = 0;       // kFixed: shortest stretch; waits: shortest acceptable wait
-  double high = 0;      // kFixed: longest stretch; waits: longest acceptable wait
+  double low = 0;   // kFixed: shortest stretch; waits: shortest acceptable wait
+  double high = 0;  // kFixed: longest stretch; waits: longest acceptable wait
   int position = -1;
   int row = -1;
   int expect_position = -1;  // for waits at any position: where the song must be then
   const char* what = "";
 };
 
-Step Fixed(double low, double high, const char* what) { return {Kind::kFixed, low, high, -1, -1, -1, what}; }
+Step Fixed(double low, double high, const char* what) {
+  return {Kind::kFixed, low, high, -1, -1, -1, what};
+}
 Step At(int p, int r, double max_wait, const char* what, double min_wait = 0) {
   return {Kind::kAt, min_wait, max_wait, p, r, -1, what};
 }
@@ -159,7 +161,8 @@ TEST(CueSheet, Opening) {
              Fixed(31 / 60.0, 33 / 60.0, "end picture flash"),
              RowAt(28, 5, 2.0, "stop"),
          },
-         45, 60});
+         45,
+         60});
 }
 
 TEST(CueSheet, Rotozoom) {
@@ -197,7 +200,8 @@ TEST(CueSheet, Rotozoom) {
              At(56, 32, 2.39, "closing picture"),
              Fixed(579 * kFrame, 580 * kFrame, "closing picture"),
          },
-         100, 200});
+         100,
+         200});
 }
 
 TEST(CueSheet, Tunnel) {
@@ -214,7 +218,8 @@ TEST(CueSheet, Tunnel) {
              Fixed(129 / 70.0, 129 / 70.0 + 2 * kFrame, "fade-out"),
              At(7, -1, 0.0, "fade ends in position 7"),
          },
-         45, 75});
+         45,
+         75});
 }
 
 TEST(CueSheet, Greetings) {
@@ -243,7 +248,8 @@ TEST(CueSheet, Greetings) {
              Reached(24, 60, 16, "ending"),
              Fixed(120 / 70.0 + 24 * kFrame, 121 / 70.0 + 25 * kFrame, "ending"),
          },
-         90, 200});
+         90,
+         200});
 }
 
 TEST(CueSheet, Landscape) {
@@ -269,7 +275,8 @@ TEST(CueSheet, Landscape) {
              PosRowAtLeast(19, 16, 14, "fade keeping the cross"),
              Fixed(2 * 255 / 70.0 + 64 * kFrame, 2 * 256 / 70.0 + 65 * kFrame, "fades and stop"),
          },
-         100, 200});
+         100,
+         200});
 }
 
 TEST(CueSheet, CreditsPlaysThroughTheEndScroller) {

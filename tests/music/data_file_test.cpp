@@ -1,8 +1,7 @@
-#include "tools/datafile/data_file_writer.h"
-
 #include <gtest/gtest.h>
 
 #include "tools/datafile/data_file_layout.h"
+#include "tools/datafile/data_file_writer.h"
 
 namespace {
 

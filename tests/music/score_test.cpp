@@ -1,6 +1,7 @@
+#include "tools/composer/score.h"
+
 #include <gtest/gtest.h>
 
-#include "tools/composer/score.h"
 #include "tools/composer/score_builder.h"
 
 namespace {
@@ -68,8 +69,8 @@ TEST(Score, GainScalesVolumesAndVolumeEffects) {
 }
 
 TEST(Score, ChordsMoveTheirVoicesLeast) {
-  const std::string text = std::string(kHead) +
-                           "pattern a\n  chords 2,3,4 @pad low A-2: Am*4 F*4 x .\nend\norder a\n";
+  const std::string text =
+      std::string(kHead) + "pattern a\n  chords 2,3,4 @pad low A-2: Am*4 F*4 x .\nend\norder a\n";
   modfile::Module m;
   std::string error;
   ASSERT_TRUE(Build(text, &m, &error)) << error;

@@ -51,17 +51,15 @@ TEST(SongTimeline, TempoKeepsWholeTicksOnlyAndSpeedSetsTicksPerRow) {
   const Case cases[] = {
       {6, 100, 6.0 / 40},  // 2 * 100 / 5 = 40 ticks a second
       {6, 127, 6.0 / 50},  // 50.8 drops its fraction: as fast as 125
-      {6, 129, 6.0 / 51},
-      {3, 125, 3.0 / 50},
-      {31, 32, 31.0 / 12},
+      {6, 129, 6.0 / 51}, {3, 125, 3.0 / 50}, {31, 32, 31.0 / 12},
   };
   for (const Case& c : cases) {
     modfile::Module song = Song(1);
     Effect(song, 0, 0, 0, 0xF, c.speed_param);
     Effect(song, 0, 0, 1, 0xF, c.tempo_param);
     const SongTimeline t(song, 300);
-    const double measured =
-        static_cast<double>(Length(t, 0, 10) + Length(t, 0, 11)) / 2 / composer::kInterruptsPerSecond;
+    const double measured = static_cast<double>(Length(t, 0, 10) + Length(t, 0, 11)) / 2 /
+                            composer::kInterruptsPerSecond;
     EXPECT_NEAR(measured, c.row_seconds, 0.002) << c.speed_param << " " << c.tempo_param;
   }
 }

@@ -37,7 +37,8 @@ int BuildOne(const std::string& score_path, const std::string& out_dir) {
   name = name.substr(0, name.find('.'));
   const std::string out_path = out_dir + "/" + name + ".mod";
   std::ofstream out(out_path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   if (!out) {
     std::fprintf(stderr, "composer: cannot write %s\n", out_path.c_str());
     return 1;

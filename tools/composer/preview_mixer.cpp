@@ -60,7 +60,8 @@ std::vector<std::int16_t> PreviewMixer::Render(double seconds, MixStats* stats) 
       stats->peak = std::max(stats->peak, std::fabs(v));
       sum += v * v;
       if (std::fabs(v) > 1.0) ++stats->clipped;
-      out.push_back(static_cast<std::int16_t>(std::lround(std::clamp(v, -1.0, 32767.0 / 32768) * 32768)));
+      out.push_back(
+          static_cast<std::int16_t>(std::lround(std::clamp(v, -1.0, 32767.0 / 32768) * 32768)));
     }
   }
   stats->rms = left_.empty() ? 0 : std::sqrt(sum / (2.0 * left_.size()));
@@ -171,8 +172,10 @@ void PreviewMixer::TickStep(Voice& voice) {
   const int x = voice.parameter >> 4, y = voice.parameter & 0x0F;
   auto slide = [&]() { voice.volume = std::clamp(voice.volume + x - (x ? 0 : y), 0, 64); };
   auto porta = [&]() {
-    if (voice.period < voice.target) voice.period = std::min(voice.period + voice.porta_speed, voice.target);
-    if (voice.period > voice.target) voice.period = std::max(voice.period - voice.porta_speed, voice.target);
+    if (voice.period < voice.target)
+      voice.period = std::min(voice.period + voice.porta_speed, voice.target);
+    if (voice.period > voice.target)
+      voice.period = std::max(voice.period - voice.porta_speed, voice.target);
     voice.sounding_period = voice.period;
   };
   auto vibrato = [&]() {

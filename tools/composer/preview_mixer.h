@@ -15,9 +15,9 @@
 namespace composer {
 
 struct MixStats {
-  double peak = 0;          // largest absolute pre-saturation value, 1.0 = full scale
-  double rms = 0;           // over the whole render, both sides
-  std::int64_t clipped = 0; // output samples that saturated
+  double peak = 0;           // largest absolute pre-saturation value, 1.0 = full scale
+  double rms = 0;            // over the whole render, both sides
+  std::int64_t clipped = 0;  // output samples that saturated
 };
 
 class PreviewMixer : public TickObserver {

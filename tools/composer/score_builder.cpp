@@ -289,7 +289,8 @@ class Builder {
         for (const auto& [name, steps] : kQualities) {
           if (name == quality) intervals = &steps;
         }
-        if (intervals == nullptr) return Fail(track.line, "unknown chord quality in '" + token + "'");
+        if (intervals == nullptr)
+          return Fail(track.line, "unknown chord quality in '" + token + "'");
         std::vector<int> tones = *intervals;
         while (tones.size() > k && std::find(tones.begin(), tones.end(), 7) != tones.end()) {
           tones.erase(std::find(tones.begin(), tones.end(), 7));  // the fifth goes first

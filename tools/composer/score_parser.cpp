@@ -183,9 +183,10 @@ class Parser {
     // A later line for the same channel replaces the one copied from the source pattern.
     auto& tracks = pattern_->tracks;
     for (auto it = tracks.begin(); it != tracks.end();) {
-      const bool same = !track.chords && !it->chords && it->channel == track.channel &&
-                        track.channel >= 0;
-      const bool same_chords = track.chords && it->chords && it->chord_channels == track.chord_channels;
+      const bool same =
+          !track.chords && !it->chords && it->channel == track.channel && track.channel >= 0;
+      const bool same_chords =
+          track.chords && it->chords && it->chord_channels == track.chord_channels;
       it = (same || same_chords) ? tracks.erase(it) : it + 1;
     }
     tracks.push_back(track);

@@ -32,7 +32,8 @@ void SongTimeline::RunTick() {
   }
   if (observer_ != nullptr) observer_->OnTick(interrupt_, nullptr, -1, false);
   // Per-tick steps of the commands that steer the song: a break on a delayed row locks itself so
-  // that re-reading the row does not arm it again, and a pattern delay arms on the first later tick.
+  // that re-reading the row does not arm it again, and a pattern delay arms on the first later
+  // tick.
   for (ChannelLoop& channel : channels_) {
     if (channel.command == 0xD && delay_active_) break_locked_ = true;
     if (channel.command == 0xE && (channel.parameter >> 4) == 0xE) {
@@ -145,9 +146,8 @@ void SongTimeline::RowStart(ChannelLoop& channel, const modfile::Cell& cell) {
 }
 
 int SongTimeline::EventAt(double seconds) const {
-  const auto it = std::upper_bound(
-      events_.begin(), events_.end(), seconds,
-      [](double s, const RowEvent& e) { return s < e.Seconds(); });
+  const auto it = std::upper_bound(events_.begin(), events_.end(), seconds,
+                                   [](double s, const RowEvent& e) { return s < e.Seconds(); });
   return static_cast<int>(it - events_.begin()) - 1;
 }
 

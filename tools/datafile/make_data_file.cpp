@@ -10,8 +10,10 @@
 
 int main(int argc, char** argv) {
   if (argc != 8) {
-    std::fprintf(stderr, "usage: %s OUT opening.mod rotozoom.mod tunnel.mod greetings.mod "
-                 "landscape.mod credits.mod\n", argv[0]);
+    std::fprintf(stderr,
+                 "usage: %s OUT opening.mod rotozoom.mod tunnel.mod greetings.mod "
+                 "landscape.mod credits.mod\n",
+                 argv[0]);
     return 2;
   }
   std::vector<std::vector<std::uint8_t>> modules;
@@ -30,7 +32,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::ofstream out(argv[1], std::ios::binary);
-  out.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+  out.write(reinterpret_cast<const char*>(image.data()),
+            static_cast<std::streamsize>(image.size()));
   if (!out) {
     std::fprintf(stderr, "make_data_file: cannot write %s\n", argv[1]);
     return 1;

@@ -69,7 +69,8 @@ bool CheckModule(const Module& module, std::string* error) {
     }
     const int words = static_cast<int>(size / 2);
     if (sample.loop_length_words > 1 &&
-        (sample.loop_start_words < 0 || sample.loop_start_words + sample.loop_length_words > words)) {
+        (sample.loop_start_words < 0 ||
+         sample.loop_start_words + sample.loop_length_words > words)) {
       return Fail(error, "sample '" + sample.name + "' loop lies outside the sample");
     }
   }

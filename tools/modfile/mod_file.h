@@ -20,10 +20,10 @@ inline constexpr int kCellBytes = 4;
 
 struct Sample {
   std::string name;
-  int finetune = 0;          // -8..7, stored in the low nibble
-  int volume = 64;           // default volume 0..64
-  int loop_start_words = 0;  // loop start in 16-bit words
-  int loop_length_words = 1; // more than 1 word means the sample loops
+  int finetune = 0;               // -8..7, stored in the low nibble
+  int volume = 64;                // default volume 0..64
+  int loop_start_words = 0;       // loop start in 16-bit words
+  int loop_length_words = 1;      // more than 1 word means the sample loops
   std::vector<std::int8_t> data;  // even length, below 65536 bytes
 };
 
