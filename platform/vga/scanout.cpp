@@ -99,10 +99,20 @@ void ScanOut::Build256(const VgaState& state, int chars, int pan) {
   const int step = crtc.CountBy4() ? 2 : crtc.CountBy2() ? 1 : 0;
   // In the packed chain-4 layout the doubleword counter walks the compacted bytes linearly.
   const bool packed = state.memory.layout() == Chain4Layout::kPacked && crtc.DoublewordMode();
-  for (int c = 0; c < n; ++c) {
-    const std::uint32_t counter = row_ + static_cast<std::uint32_t>(c >> step);
-    const std::uint32_t word = memory[packed ? (counter & 0xFFFF) : Location(crtc, counter)];
-    std::memcpy(buf + 4 * c, &word, 4);
+  if (step == 0 && !packed && crtc.DoublewordMode() && crtc.NoCgaBank13() && crtc.NoCgaBank14() &&
+      (row_ >> 14) == ((row_ + static_cast<std::uint32_t>(n) - 1) >> 14)) {
+    // Mode 13h and its kin: consecutive counters are four plane offsets apart.
+    const std::uint32_t first = Location(crtc, row_);
+    for (int c = 0; c < n; ++c) {
+      const std::uint32_t word = memory[(first + 4u * static_cast<std::uint32_t>(c)) & 0xFFFF];
+      std::memcpy(buf + 4 * c, &word, 4);
+    }
+  } else {
+    for (int c = 0; c < n; ++c) {
+      const std::uint32_t counter = row_ + static_cast<std::uint32_t>(c >> step);
+      const std::uint32_t word = memory[packed ? (counter & 0xFFFF) : Location(crtc, counter)];
+      std::memcpy(buf + 4 * c, &word, 4);
+    }
   }
   if (!state.ac.map256_identity) {
     const auto& map = state.ac.map256;

@@ -6,6 +6,7 @@
 namespace vpc {
 
 namespace {
+constexpr std::int64_t kFastLimit = std::int64_t{1} << 62;
 constexpr std::int64_t kClockHz[4] = {25'175'000, 28'322'000, 25'175'000, 25'175'000};
 
 // The first value after `start` whose low bits (under `mask`) equal `compare`: how the CRTC ends
@@ -75,17 +76,24 @@ void Beam::Start(Nanos now, const Timing& timing) {
 }
 
 Nanos Beam::TimeOf(std::int64_t abs_line, int chr) const {
-  const Wide chars = static_cast<Wide>(abs_line - ref_line_) * timing_.chars_per_line + chr;
-  return ref_time_ + static_cast<Nanos>(chars * timing_.char_num / timing_.char_den);
+  const std::int64_t chars = (abs_line - ref_line_) * timing_.chars_per_line + chr;
+  // 64-bit arithmetic while the product fits (months of virtual time), 128-bit beyond.
+  if (chars >= 0 && chars < kFastLimit / timing_.char_num) {
+    return ref_time_ + chars * timing_.char_num / timing_.char_den;
+  }
+  return ref_time_ + static_cast<Nanos>(static_cast<Wide>(chars) * timing_.char_num / timing_.char_den);
 }
 
 Beam::Position Beam::Locate(Nanos now) {
   // The last character clock whose start time is not after `now`.
-  const Wide d = static_cast<Wide>(now - ref_time_) + 1;
-  const Wide chars = (d * timing_.char_den - 1) / timing_.char_num;
+  const std::int64_t d = now - ref_time_ + 1;
+  const std::int64_t chars =
+      d < kFastLimit / timing_.char_den
+          ? (d * timing_.char_den - 1) / timing_.char_num
+          : static_cast<std::int64_t>((static_cast<Wide>(d) * timing_.char_den - 1) / timing_.char_num);
   const std::int64_t cpl = timing_.chars_per_line;
   Position p;
-  p.abs_line = ref_line_ + static_cast<std::int64_t>(chars / cpl);
+  p.abs_line = ref_line_ + chars / cpl;
   p.chr = static_cast<int>(chars % cpl);
   while (p.abs_line >= next_frame0_) {
     frame0_ = next_frame0_;
