@@ -65,6 +65,14 @@ std::vector<std::int16_t> PreviewMixer::Render(double seconds, MixStats* stats) 
     }
   }
   stats->rms = left_.empty() ? 0 : std::sqrt(sum / (2.0 * left_.size()));
+  const std::size_t window = 3 * kRate;
+  for (std::size_t start = 0; start + window <= left_.size(); start += kRate / 2) {
+    double part = 0;
+    for (std::size_t i = start; i < start + window; ++i) {
+      part += left_[i] * left_[i] + right_[i] * right_[i];
+    }
+    stats->loudest_rms = std::max(stats->loudest_rms, std::sqrt(part / (2.0 * window)));
+  }
   return out;
 }
 

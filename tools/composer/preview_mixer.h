@@ -17,6 +17,7 @@ namespace composer {
 struct MixStats {
   double peak = 0;           // largest absolute pre-saturation value, 1.0 = full scale
   double rms = 0;            // over the whole render, both sides
+  double loudest_rms = 0;    // of the loudest 3-second stretch: the level of the full arrangement
   std::int64_t clipped = 0;  // output samples that saturated
 };
 
