@@ -12,7 +12,9 @@ namespace host {
 
 ScreenshotSink::ScreenshotSink(std::filesystem::path folder, std::vector<vpc::Nanos> times,
                                std::string prefix, vpc::DisplaySink* inner)
-    : folder_(std::move(folder)), times_(std::move(times)), prefix_(std::move(prefix)),
+    : folder_(std::move(folder)),
+      times_(std::move(times)),
+      prefix_(std::move(prefix)),
       inner_(inner) {
   std::sort(times_.begin(), times_.end());
 }

@@ -15,13 +15,15 @@ namespace {
 class PixelSink : public vpc::DisplaySink {
  public:
   bool WantsPixels() const override { return true; }
-  void Present(const vpc::VideoFrame& frame) override { sum_ += frame.pixels[frame.pixels.size() / 2]; }
+  void Present(const vpc::VideoFrame& frame) override {
+    sum_ += frame.pixels[frame.pixels.size() / 2];
+  }
   std::uint64_t sum_ = 0;
 };
 
 struct Result {
-  double speed;       // virtual seconds per wall second
-  double wait_ns;     // wall time of one retrace wait
+  double speed;    // virtual seconds per wall second
+  double wait_ns;  // wall time of one retrace wait
   std::uint64_t frames;
 };
 
@@ -47,7 +49,8 @@ Result Run(vpc::DisplaySink& sink, bool draw, double virtual_seconds) {
     }
     waiting += Clock::now() - wait_start;
     if (draw) {
-      for (std::size_t i = 0; i < screen.size(); ++i) screen[i] = static_cast<std::uint8_t>(i + frames);
+      for (std::size_t i = 0; i < screen.size(); ++i)
+        screen[i] = static_cast<std::uint8_t>(i + frames);
       cpu.WriteBlock(0xA000, 0, screen.data(), screen.size());
     }
     ++frames;

@@ -1,6 +1,7 @@
 // Attribute controller (3C0h write index/data through one flip-flop, 3C1h read): turns 4-bit
 // pixels (or the two nibbles of an 8-bit pixel) into DAC indices, holds the overscan colour and the
-// pel panning. The scan-out uses two lookup tables rebuilt on every change instead of the registers.
+// pel panning. The scan-out uses two lookup tables rebuilt on every change instead of the
+// registers.
 #pragma once
 
 #include <array>
@@ -9,9 +10,9 @@
 namespace vpc {
 
 struct AttributeController {
-  std::uint8_t index = 0x20;            // bits 0-4 index, bit 5 PAS (palette address source)
-  bool data_state = false;              // flip-flop: next 3C0h write is data
-  std::array<std::uint8_t, 32> reg{};   // AC00-AC14 used; the rest only read back
+  std::uint8_t index = 0x20;           // bits 0-4 index, bit 5 PAS (palette address source)
+  bool data_state = false;             // flip-flop: next 3C0h write is data
+  std::array<std::uint8_t, 32> reg{};  // AC00-AC14 used; the rest only read back
 
   // Last built with this pel mask (3C6h): the mask applies to every index the scan-out emits.
   std::uint8_t pel_mask = 0xFF;

@@ -9,8 +9,8 @@
 namespace vpc {
 
 struct Crtc {
-  std::uint8_t index = 0;               // 3D4h; five bits decode, the rest reads back
-  std::array<std::uint8_t, 32> reg{};   // CR00-CR1F as last accepted
+  std::uint8_t index = 0;              // 3D4h; five bits decode, the rest reads back
+  std::array<std::uint8_t, 32> reg{};  // CR00-CR1F as last accepted
 
   // Stores a data write. CR11 bit 7 protects CR00-CR07, except the line compare bit 4 of CR07.
   // Returns true if the stored value changed.
@@ -19,14 +19,14 @@ struct Crtc {
 
   bool Protected() const { return (reg[0x11] & 0x80) != 0; }
 
-  int HorizontalTotal() const { return reg[0x00] + 5; }           // character clocks per line
-  int DisplayChars() const { return reg[0x01] + 1; }              // active character clocks
+  int HorizontalTotal() const { return reg[0x00] + 5; }  // character clocks per line
+  int DisplayChars() const { return reg[0x01] + 1; }     // active character clocks
   int HorizontalBlankStart() const { return reg[0x02]; }
   // Six-bit compare value at which horizontal blanking ends.
   int HorizontalBlankEnd() const { return (reg[0x03] & 0x1F) | ((reg[0x05] >> 2) & 0x20); }
-  int VerticalTotal() const { return Ten(0x06, 0, 5) + 2; }       // scan lines per frame
-  int DisplayLines() const { return Ten(0x12, 1, 6) + 1; }        // active scan lines
-  int RetraceStart() const { return Ten(0x10, 2, 7); }            // first sync line
+  int VerticalTotal() const { return Ten(0x06, 0, 5) + 2; }  // scan lines per frame
+  int DisplayLines() const { return Ten(0x12, 1, 6) + 1; }   // active scan lines
+  int RetraceStart() const { return Ten(0x10, 2, 7); }       // first sync line
   int RetraceEndCompare() const { return reg[0x11] & 0x0F; }
   int BlankStart() const {
     return reg[0x15] | ((reg[0x07] & 0x08) << 5) | ((reg[0x09] & 0x20) << 4);
@@ -42,7 +42,9 @@ struct Crtc {
   int CursorStart() const { return reg[0x0A] & 0x1F; }
   bool CursorOff() const { return (reg[0x0A] & 0x20) != 0; }
   int CursorEnd() const { return reg[0x0B] & 0x1F; }
-  std::uint16_t StartAddress() const { return static_cast<std::uint16_t>(reg[0x0C] << 8 | reg[0x0D]); }
+  std::uint16_t StartAddress() const {
+    return static_cast<std::uint16_t>(reg[0x0C] << 8 | reg[0x0D]);
+  }
   std::uint16_t CursorLocation() const {
     return static_cast<std::uint16_t>(reg[0x0E] << 8 | reg[0x0F]);
   }
@@ -52,7 +54,7 @@ struct Crtc {
   bool NoCgaBank13() const { return (reg[0x17] & 0x01) != 0; }  // clear: row scan bit 0 -> A13
   bool NoCgaBank14() const { return (reg[0x17] & 0x02) != 0; }  // clear: row scan bit 1 -> A14
   bool CountBy2() const { return (reg[0x17] & 0x08) != 0; }
-  bool WrapBit15() const { return (reg[0x17] & 0x20) != 0; }    // word mode: A0 from bit 15
+  bool WrapBit15() const { return (reg[0x17] & 0x20) != 0; }  // word mode: A0 from bit 15
   bool ByteMode() const { return (reg[0x17] & 0x40) != 0; }
 
  private:

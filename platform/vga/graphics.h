@@ -9,8 +9,8 @@
 namespace vpc {
 
 struct GraphicsController {
-  std::uint8_t index = 0;               // 3CEh; four bits decode
-  std::array<std::uint8_t, 16> reg{};   // GC00-GC0F as last written
+  std::uint8_t index = 0;              // 3CEh; four bits decode
+  std::array<std::uint8_t, 16> reg{};  // GC00-GC0F as last written
 
   std::uint8_t SetReset() const { return reg[0] & 0x0F; }
   std::uint8_t EnableSetReset() const { return reg[1] & 0x0F; }

@@ -15,7 +15,7 @@ struct ModeTable {
   std::array<std::uint8_t, 21> attr;  // AC00-AC14
   std::array<std::uint8_t, 9> gc;     // GC00-GC08
   bool text;
-  bool palette256;                    // the 256-colour default palette instead of the EGA one
+  bool palette256;  // the 256-colour default palette instead of the EGA one
 };
 
 // nullptr for a mode the BIOS here does not provide.
@@ -23,7 +23,7 @@ const ModeTable* FindModeTable(std::uint8_t mode);
 
 // R, G, B (6-bit) of the default palettes.
 using Palette = std::array<std::array<std::uint8_t, 3>, 256>;
-Palette EgaPalette();      // 64 EGA-compatible entries, the rest black
+Palette EgaPalette();  // 64 EGA-compatible entries, the rest black
 Palette Default256Palette();
 
 }  // namespace vpc

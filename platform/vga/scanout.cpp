@@ -164,7 +164,8 @@ void ScanOut::BuildText(const VgaState& state, int chars, int pan) {
     const std::uint32_t word = memory[Location(crtc, counter)];
     const int code = static_cast<int>(word & 0xFF);
     const int attr = static_cast<int>((word >> 8) & 0xFF);
-    const std::uint32_t font = ((attr & 0x08) ? font_a : font_b) + static_cast<std::uint32_t>(code) * 32 +
+    const std::uint32_t font = ((attr & 0x08) ? font_a : font_b) +
+                               static_cast<std::uint32_t>(code) * 32 +
                                static_cast<std::uint32_t>(rs_);
     int glyph = static_cast<int>((memory[font & 0xFFFF] >> 16) & 0xFF);
     const int fg = attr & 0x0F;
@@ -245,7 +246,8 @@ void ScanOut::Emit(int y, std::uint32_t* out, VgaState& state, bool same_as_befo
     } else if (row_repeat_ == 1) {
       for (int i = 0; i < shown; ++i) p[i] = rgb[row_pixels_[i]];
     } else {
-      for (int i = 0; i < shown; ++i) std::fill(p + i * row_repeat_, p + (i + 1) * row_repeat_, rgb[row_pixels_[i]]);
+      for (int i = 0; i < shown; ++i)
+        std::fill(p + i * row_repeat_, p + (i + 1) * row_repeat_, rgb[row_pixels_[i]]);
     }
     std::fill(p + shown * row_repeat_, p + active_width_, 0u);
     std::fill(p + active_width_, out + width_, border_rgb);
@@ -257,9 +259,9 @@ void ScanOut::Emit(int y, std::uint32_t* out, VgaState& state, bool same_as_befo
 
 void ScanOut::RenderLine(int line, VgaState& state) {
   const int y = top_ + line;
-  std::uint32_t* out =
-      (wants_pixels_ && y < height_) ? frame_.pixels.data() + static_cast<std::size_t>(y) * width_
-                                     : nullptr;
+  std::uint32_t* out = (wants_pixels_ && y < height_)
+                           ? frame_.pixels.data() + static_cast<std::size_t>(y) * width_
+                           : nullptr;
   const std::uint8_t border = state.ac.Overscan();
   Fnv fnv;
   fnv.Add(hash_);

@@ -62,16 +62,16 @@ class ScanOut {
   std::uint64_t hash_ = 0;
 
   // CRTC address counters of the line being drawn.
-  std::uint32_t row_ = 0;   // counter at the start of the memory row
-  int rs_ = 0;              // row scan
-  int scan_half_ = 0;       // double scan: second showing of the same row scan
-  bool split_ = false;      // below the line compare: panning may be off
+  std::uint32_t row_ = 0;  // counter at the start of the memory row
+  int rs_ = 0;             // row scan
+  int scan_half_ = 0;      // double scan: second showing of the same row scan
+  bool split_ = false;     // below the line compare: panning may be off
 
   // The row of DAC indices, as built for the last line.
   std::vector<std::uint8_t> row_buf_;
   const std::uint8_t* row_pixels_ = nullptr;  // first visible index (after panning)
-  int row_count_ = 0;                          // visible indices
-  int row_repeat_ = 1;                         // dots per index
+  int row_count_ = 0;                         // visible indices
+  int row_repeat_ = 1;                        // dots per index
   std::uint64_t row_hash_ = 0;
   RowKey row_key_;
   bool reuse_ok_ = false;

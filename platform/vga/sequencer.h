@@ -8,8 +8,8 @@
 namespace vpc {
 
 struct Sequencer {
-  std::uint8_t index = 0;              // 3C4h; three bits decode, the rest reads back
-  std::array<std::uint8_t, 8> reg{};   // SR00-SR07 as last written
+  std::uint8_t index = 0;             // 3C4h; three bits decode, the rest reads back
+  std::array<std::uint8_t, 8> reg{};  // SR00-SR07 as last written
 
   // SR01 bit 0: 8-dot characters (else 9).
   int DotsPerChar() const { return (reg[1] & 0x01) ? 8 : 9; }

@@ -53,8 +53,7 @@ int Timing::RightBorderChars() const {
 
 int Timing::LeftBorderChars() const {
   if (hblank_end >= chars_per_line) return 0;
-  return std::min(chars_per_line - hblank_end,
-                  chars_per_line - display_chars - RightBorderChars());
+  return std::min(chars_per_line - hblank_end, chars_per_line - display_chars - RightBorderChars());
 }
 
 int Timing::BottomBorderLines() const {
@@ -81,7 +80,8 @@ Nanos Beam::TimeOf(std::int64_t abs_line, int chr) const {
   if (chars >= 0 && chars < kFastLimit / timing_.char_num) {
     return ref_time_ + chars * timing_.char_num / timing_.char_den;
   }
-  return ref_time_ + static_cast<Nanos>(static_cast<Wide>(chars) * timing_.char_num / timing_.char_den);
+  return ref_time_ +
+         static_cast<Nanos>(static_cast<Wide>(chars) * timing_.char_num / timing_.char_den);
 }
 
 Beam::Position Beam::Locate(Nanos now) {
@@ -90,7 +90,8 @@ Beam::Position Beam::Locate(Nanos now) {
   const std::int64_t chars =
       d < kFastLimit / timing_.char_den
           ? (d * timing_.char_den - 1) / timing_.char_num
-          : static_cast<std::int64_t>((static_cast<Wide>(d) * timing_.char_den - 1) / timing_.char_num);
+          : static_cast<std::int64_t>((static_cast<Wide>(d) * timing_.char_den - 1) /
+                                      timing_.char_num);
   const std::int64_t cpl = timing_.chars_per_line;
   Position p;
   p.abs_line = ref_line_ + chars / cpl;

@@ -17,10 +17,10 @@ namespace vpc {
 struct Timing {
   std::int64_t char_num = 1, char_den = 1;  // one character clock lasts num / den nanoseconds
   int dots_per_char = 8;
-  int dot_repeat = 1;                        // 2 when the sequencer halves the dot clock
+  int dot_repeat = 1;  // 2 when the sequencer halves the dot clock
   int chars_per_line = 100;
   int display_chars = 80;
-  int hblank_start = 80, hblank_end = 98;    // character clocks, end exclusive
+  int hblank_start = 80, hblank_end = 98;  // character clocks, end exclusive
   int lines = 449;
   int display_lines = 400;
   int vblank_start = 406, vblank_end = 441;  // lines, end exclusive

@@ -74,8 +74,7 @@ void Vga::SetMode(std::uint8_t mode, bool clear_memory) {
 
 void Vga::UpdateNextScanTime() {
   const int scan_lines = ScanOut::ScanLines(beam_.timing());
-  next_scan_time_ =
-      scanned_ < scan_lines ? beam_.TimeOf(beam_.ScanFrame0() + scanned_, 0) : kNever;
+  next_scan_time_ = scanned_ < scan_lines ? beam_.TimeOf(beam_.ScanFrame0() + scanned_, 0) : kNever;
 }
 
 void Vga::CatchUp() {
@@ -131,21 +130,36 @@ void Vga::Retime() {
 
 std::uint8_t Vga::In(std::uint16_t port) {
   switch (port) {
-    case 0x3C0: return state_.ac.index;
-    case 0x3C1: return state_.ac.reg[state_.ac.index & 0x1F];
-    case 0x3C2: return 0x00;  // input status 0: no switch sense, no vertical interrupt
-    case 0x3C4: return state_.seq.index;
-    case 0x3C5: return state_.seq.reg[state_.seq.index & 0x07];
-    case 0x3C6: return state_.ac.pel_mask;
-    case 0x3C7: return state_.dac.State();
-    case 0x3C8: return state_.dac.write_index();
-    case 0x3C9: return state_.dac.ReadData();
-    case 0x3CA: return 0x00;  // feature control
-    case 0x3CC: return state_.misc;
-    case 0x3CE: return state_.gc.index;
-    case 0x3CF: return state_.gc.reg[state_.gc.index & 0x0F];
-    case 0x3D4: return ColourPorts() ? state_.crtc.index : 0xFF;
-    case 0x3D5: return ColourPorts() ? state_.crtc.Read() : 0xFF;
+    case 0x3C0:
+      return state_.ac.index;
+    case 0x3C1:
+      return state_.ac.reg[state_.ac.index & 0x1F];
+    case 0x3C2:
+      return 0x00;  // input status 0: no switch sense, no vertical interrupt
+    case 0x3C4:
+      return state_.seq.index;
+    case 0x3C5:
+      return state_.seq.reg[state_.seq.index & 0x07];
+    case 0x3C6:
+      return state_.ac.pel_mask;
+    case 0x3C7:
+      return state_.dac.State();
+    case 0x3C8:
+      return state_.dac.write_index();
+    case 0x3C9:
+      return state_.dac.ReadData();
+    case 0x3CA:
+      return 0x00;  // feature control
+    case 0x3CC:
+      return state_.misc;
+    case 0x3CE:
+      return state_.gc.index;
+    case 0x3CF:
+      return state_.gc.reg[state_.gc.index & 0x0F];
+    case 0x3D4:
+      return ColourPorts() ? state_.crtc.index : 0xFF;
+    case 0x3D5:
+      return ColourPorts() ? state_.crtc.Read() : 0xFF;
     case 0x3DA: {
       if (!ColourPorts()) return 0xFF;
       const Nanos now = scheduler_.Now();
@@ -153,7 +167,8 @@ std::uint8_t Vga::In(std::uint16_t port) {
       state_.ac.data_state = false;
       return status_.value;
     }
-    default: return 0xFF;
+    default:
+      return 0xFF;
   }
 }
 
@@ -180,7 +195,9 @@ void Vga::Out(std::uint16_t port, std::uint8_t value) {
       scan_.Invalidate();
       Retime();
       return;
-    case 0x3C4: state_.seq.index = value; return;
+    case 0x3C4:
+      state_.seq.index = value;
+      return;
     case 0x3C5:
       state_.seq.reg[state_.seq.index & 0x07] = value;
       Reconfigure();
@@ -191,10 +208,18 @@ void Vga::Out(std::uint16_t port, std::uint8_t value) {
       state_.ac.Rebuild(value);
       scan_.Invalidate();
       return;
-    case 0x3C7: state_.dac.SetReadIndex(value); return;
-    case 0x3C8: state_.dac.SetWriteIndex(value); return;
-    case 0x3C9: state_.dac.WriteData(value); return;
-    case 0x3CE: state_.gc.index = value; return;
+    case 0x3C7:
+      state_.dac.SetReadIndex(value);
+      return;
+    case 0x3C8:
+      state_.dac.SetWriteIndex(value);
+      return;
+    case 0x3C9:
+      state_.dac.WriteData(value);
+      return;
+    case 0x3CE:
+      state_.gc.index = value;
+      return;
     case 0x3CF:
       state_.gc.reg[state_.gc.index & 0x0F] = value;
       Reconfigure();
@@ -209,7 +234,8 @@ void Vga::Out(std::uint16_t port, std::uint8_t value) {
         Retime();
       }
       return;
-    default: return;  // 3DAh write is feature control; the rest decode nothing here
+    default:
+      return;  // 3DAh write is feature control; the rest decode nothing here
   }
 }
 

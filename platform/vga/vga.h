@@ -15,10 +15,10 @@
 #include "platform/port_device.h"
 #include "platform/scheduler.h"
 #include "platform/sinks.h"
-#include "platform/video_window.h"
 #include "platform/vga/scanout.h"
 #include "platform/vga/timing.h"
 #include "platform/vga/vga_state.h"
+#include "platform/video_window.h"
 
 namespace vpc {
 
@@ -81,7 +81,7 @@ class Vga : public PortDevice, public VideoWindow {
   Nanos next_scan_time_ = 0;         // when the next undrawn line begins
   Scheduler::EventId retrace_event_ = 0;
   std::uint64_t frames_ = 0;
-  Beam::Status status_{0, 0};        // input status 1, valid until status_.until
+  Beam::Status status_{0, 0};  // input status 1, valid until status_.until
 };
 
 }  // namespace vpc

@@ -16,8 +16,7 @@ std::uint8_t Rotate(std::uint8_t v, int count) {
 }
 }  // namespace
 
-void VideoMemory::Configure(const Sequencer& seq, const GraphicsController& gc,
-                            std::uint8_t misc) {
+void VideoMemory::Configure(const Sequencer& seq, const GraphicsController& gc, std::uint8_t misc) {
   enabled_ = (misc & 0x02) != 0;
   static constexpr std::uint32_t kBase[4] = {0x00000, 0x00000, 0x10000, 0x18000};
   static constexpr std::uint32_t kSize[4] = {0x20000, 0x10000, 0x08000, 0x08000};
@@ -38,8 +37,8 @@ void VideoMemory::Configure(const Sequencer& seq, const GraphicsController& gc,
   enable_set_reset_ = Expand4(gc.EnableSetReset());
   bit_mask_ = gc.BitMask();
 
-  const bool plain = write_mode_ == 0 && rotate_ == 0 && op_ == 0 && enable_set_reset_ == 0 &&
-                     bit_mask_ == 0xFF;
+  const bool plain =
+      write_mode_ == 0 && rotate_ == 0 && op_ == 0 && enable_set_reset_ == 0 && bit_mask_ == 0xFF;
   if (plain && chain4_) {
     path_ = Path::kChain4Plain;
   } else if (plain && !odd_even_writes_) {
@@ -75,10 +74,14 @@ std::uint8_t VideoMemory::Read(std::uint32_t offset) {
 
 std::uint32_t VideoMemory::Combine(std::uint32_t source) const {
   switch (op_) {
-    case 1: return source & latch_;
-    case 2: return source | latch_;
-    case 3: return source ^ latch_;
-    default: return source;
+    case 1:
+      return source & latch_;
+    case 2:
+      return source | latch_;
+    case 3:
+      return source ^ latch_;
+    default:
+      return source;
   }
 }
 
@@ -125,9 +128,8 @@ void VideoMemory::Write(std::uint32_t offset, std::uint8_t value) {
   const std::uint32_t a = static_cast<std::uint32_t>(at);
   switch (path_) {
     case Path::kChain4Plain:
-      if (map_mask_ & (1u << (a & 3))) SetPlaneByte(static_cast<int>(a & 3),
-                                                    static_cast<std::uint16_t>(Chain4Location(a)),
-                                                    value);
+      if (map_mask_ & (1u << (a & 3)))
+        SetPlaneByte(static_cast<int>(a & 3), static_cast<std::uint16_t>(Chain4Location(a)), value);
       return;
     case Path::kPlanarPlain: {
       const std::uint32_t enabled = Expand4(map_mask_);

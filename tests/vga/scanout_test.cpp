@@ -34,7 +34,7 @@ class Mode13 : public VgaTest {
 };
 
 TEST_F(Mode13, ChainedBytesArePixelsOfTwoDotsAndTheStartAddressMovesFourPixels) {
-  const vpc::VideoFrame& frame = NextFrames(2);
+  const vpc::VideoFrame frame = NextFrames(2);
   EXPECT_EQ(frame.active_width, 640);
   EXPECT_EQ(frame.active_height, 400);
   for (int y : {0, 1, 57, 199}) {
@@ -44,7 +44,7 @@ TEST_F(Mode13, ChainedBytesArePixelsOfTwoDotsAndTheStartAddressMovesFourPixels) 
     }
   }
   Crtc(0x0D, 0x01);
-  const vpc::VideoFrame& moved = NextFrames(2);
+  const vpc::VideoFrame moved = NextFrames(2);
   for (int x : {0, 1, 100, 315}) EXPECT_EQ(Dot(moved, 2 * x, 0), Expected(x + 4, 0)) << x;
   // The picture continues with the next row at the right edge.
   EXPECT_EQ(Dot(moved, 2 * 316, 0), Expected(0, 1));
@@ -56,8 +56,8 @@ TEST_F(Mode13, StartAddressIsTakenAtTheRetraceStart) {
   const std::uint16_t start = 800;
   machine_.Idle(LineStart(150) - machine_.Now());
   Crtc(0x0C, start >> 8), Crtc(0x0D, start & 0xFF);
-  const vpc::VideoFrame& during = NextFrames();  // the frame being drawn when it was written
-  const vpc::VideoFrame& after = NextFrames();
+  const vpc::VideoFrame during = NextFrames();  // the frame being drawn when it was written
+  const vpc::VideoFrame after = NextFrames();
   EXPECT_EQ(Dot(during, 0, 0), Expected(0, 0));
   EXPECT_EQ(Dot(during, 0, 398), Expected(0, 199));
   EXPECT_EQ(Dot(after, 0, 0), Expected(0, 10));
@@ -65,8 +65,8 @@ TEST_F(Mode13, StartAddressIsTakenAtTheRetraceStart) {
   // Written just after the retrace began, it misses that latch and waits one more frame.
   WaitRetrace();
   Crtc(0x0C, 0), Crtc(0x0D, 0);
-  const vpc::VideoFrame& late = NextFrames();
-  const vpc::VideoFrame& later = NextFrames();
+  const vpc::VideoFrame late = NextFrames();
+  const vpc::VideoFrame later = NextFrames();
   EXPECT_EQ(Dot(late, 0, 0), Expected(0, 10));
   EXPECT_EQ(Dot(later, 0, 0), Expected(0, 0));
 }
@@ -79,7 +79,7 @@ TEST_F(Mode13, PaletteWriteDuringALineShowsFromTheNextLine) {
   ASSERT_EQ(index, 150);
   cpu_.Out8(0x3C8, 150);
   cpu_.Out8(0x3C9, 63), cpu_.Out8(0x3C9, 63), cpu_.Out8(0x3C9, 63);
-  const vpc::VideoFrame& frame = NextFrames();
+  const vpc::VideoFrame frame = NextFrames();
   EXPECT_EQ(Dot(frame, 0, line), DistinctRgb(150));
   EXPECT_EQ(Dot(frame, 0, line + 1), 0xFFFFFFu);
   EXPECT_EQ(Dot(frame, 0, line + 2), Expected(0, 51));
@@ -92,7 +92,7 @@ TEST_F(Mode13, MaximumScanLineRepeatsEachRow) {
   } const cases[] = {{0x40, 1}, {0x41, 2}, {0x43, 4}, {0x44, 5}};
   for (const auto& c : cases) {
     Crtc(0x09, c.value);
-    const vpc::VideoFrame& frame = NextFrames(2);
+    const vpc::VideoFrame frame = NextFrames(2);
     for (int line : {0, 1, 2, 3, 4, 5, 9, 10, 199, 399}) {
       if (line / c.lines_per_row >= 200) continue;  // past the 64000-byte picture
       EXPECT_EQ(Dot(frame, 0, line), Expected(0, line / c.lines_per_row))
@@ -126,8 +126,14 @@ TEST_F(VgaTest, DacKeepsSeparateReadAndWriteIndices) {
 TEST_F(VgaTest, BiosModesLoadTheirPalettesAndClearMemory) {
   SetMode(0x13);
   const auto& dac = machine_.vga().state().dac;
-  const std::array<std::array<std::uint8_t, 3>, 8> expected = {{{0, 0, 0}, {0, 0, 42}, {42, 21, 0},
-      {63, 63, 63}, {0, 0, 63}, {63, 0, 63}, {31, 31, 63}, {0, 0, 0}}};
+  const std::array<std::array<std::uint8_t, 3>, 8> expected = {{{0, 0, 0},
+                                                                {0, 0, 42},
+                                                                {42, 21, 0},
+                                                                {63, 63, 63},
+                                                                {0, 0, 63},
+                                                                {63, 0, 63},
+                                                                {31, 31, 63},
+                                                                {0, 0, 0}}};
   const int entries[] = {0, 1, 6, 15, 32, 36, 56, 255};
   for (int i = 0; i < 8; ++i) EXPECT_EQ(dac.Entry(entries[i]), expected[i]) << entries[i];
   cpu_.Fill(kA000, 0, 0x77, 0x10000);
@@ -156,7 +162,9 @@ std::vector<std::uint64_t> RunProgram(bool pixels) {
     }
     cpu.Out8(0x3C8, 0);
     for (int i = 0; i < 768; ++i) cpu.Out8(0x3C9, static_cast<std::uint8_t>((i + frame) & 63));
-    for (int y = 0; y < 200; y += 7) cpu.Fill(kA000, static_cast<std::uint16_t>(y * 320), static_cast<std::uint8_t>(y + frame), 320);
+    for (int y = 0; y < 200; y += 7)
+      cpu.Fill(kA000, static_cast<std::uint16_t>(y * 320), static_cast<std::uint8_t>(y + frame),
+               320);
     cpu.Out16(0x3D4, static_cast<std::uint16_t>((frame * 80) << 8 | 0x0D));
   }
   std::vector<std::uint64_t> hashes;

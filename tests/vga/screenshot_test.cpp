@@ -1,12 +1,13 @@
 // Test pictures in the three layouts the show uses, and text mode, written as PNG screenshots for a
 // person to look at (into the build tree's screens/ folder).
+#include "host/screenshot.h"
+
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "host/screenshot.h"
 #include "tests/vga/vga_fixture.h"
 
 namespace vga_test {
@@ -101,7 +102,8 @@ TEST_F(Screenshots, Mode12h) {
   SetMode(0x12);
   Out(0x3CE, 0x05, 0x02);  // write mode 2: the value is the colour
   for (int y = 0; y < 240; ++y) {
-    for (int b = 0; b < 80; ++b) cpu_.Write8(kA000, static_cast<std::uint16_t>(y * 80 + b), static_cast<std::uint8_t>(b / 5));
+    for (int b = 0; b < 80; ++b)
+      cpu_.Write8(kA000, static_cast<std::uint16_t>(y * 80 + b), static_cast<std::uint8_t>(b / 5));
   }
   for (int a = 0; a < 3600; ++a) {
     const int x = 320 + static_cast<int>(std::lround(200 * std::cos(a * M_PI / 1800)));
@@ -121,7 +123,8 @@ TEST_F(Screenshots, TextMode) {
   SetMode(0x03);
   const auto put = [this](int row, int col, const std::string& text, std::uint8_t attr) {
     for (std::size_t i = 0; i < text.size(); ++i) {
-      const std::uint16_t at = static_cast<std::uint16_t>((row * 80 + col + static_cast<int>(i)) * 2);
+      const std::uint16_t at =
+          static_cast<std::uint16_t>((row * 80 + col + static_cast<int>(i)) * 2);
       cpu_.Write8(0xB800, at, static_cast<std::uint8_t>(text[i]));
       cpu_.Write8(0xB800, static_cast<std::uint16_t>(at + 1), attr);
     }

@@ -1,6 +1,5 @@
 // The beam as a program sees it through input status 1 (3DAh), and the frames it hands on.
 #include <cstdint>
-
 #include <cstdio>
 #include <string>
 
@@ -51,23 +50,25 @@ TEST_P(BeamTiming, RetraceAndLinePeriodsComeFromTheRegisters) {
   const Nanos h1 = Edge(0x01, true);
   EXPECT_NEAR(static_cast<double>(h1 - h0), line_ns, 1000);
 
-  const vpc::VideoFrame& a = NextFrames();
-  const vpc::VideoFrame& b = NextFrames();
+  const vpc::VideoFrame a = NextFrames();
+  const vpc::VideoFrame b = NextFrames();
   EXPECT_NEAR(b.refresh_hz, m.hz, 0.01);
-  EXPECT_NEAR(static_cast<double>(b.time - sink_.frames[sink_.frames.size() - 2].time), m.frame_ns, 1);
+  EXPECT_NEAR(static_cast<double>(b.time - sink_.frames[sink_.frames.size() - 2].time), m.frame_ns,
+              1);
   EXPECT_EQ(a.width, m.width);
   EXPECT_EQ(a.height, m.height);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, BeamTiming,
-                         ::testing::Values(ModeTiming{0x13, 449 * 800 / 25.175e-3, 70.086, 656, 414},
-                                           ModeTiming{0x12, 525 * 800 / 25.175e-3, 59.940, 656, 496},
-                                           ModeTiming{0x03, 449 * 900 / 28.322e-3, 70.087, 738, 414}),
-                         [](const auto& info) {
-                           char name[16];
-                           std::snprintf(name, sizeof name, "Mode%02X", info.param.mode);
-                           return std::string(name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Modes, BeamTiming,
+    ::testing::Values(ModeTiming{0x13, 449 * 800 / 25.175e-3, 70.086, 656, 414},
+                      ModeTiming{0x12, 525 * 800 / 25.175e-3, 59.940, 656, 496},
+                      ModeTiming{0x03, 449 * 900 / 28.322e-3, 70.087, 738, 414}),
+    [](const auto& info) {
+      char name[16];
+      std::snprintf(name, sizeof name, "Mode%02X", info.param.mode);
+      return std::string(name);
+    });
 
 TEST_F(VgaTest, RetraceWaitIsSkippedNotSpun) {
   SetMode(0x13);
@@ -86,12 +87,12 @@ TEST_F(VgaTest, ProtectBitKeepsTheHorizontalAndVerticalTotals) {
   Crtc(0x06, 0x0B);  // would give 525 lines, but CR11 bit 7 protects CR00-07
   cpu_.Out8(0x3D4, 0x06);
   EXPECT_EQ(cpu_.In8(0x3D5), 0xBF);
-  const vpc::VideoFrame& locked = NextFrames(2);
+  const vpc::VideoFrame locked = NextFrames(2);
   EXPECT_NEAR(locked.refresh_hz, 70.086, 0.01);
   Crtc(0x11, 0x0E);  // unlock
   Crtc(0x06, 0x0B);
   Crtc(0x07, 0x3E);
-  const vpc::VideoFrame& unlocked = NextFrames(2);
+  const vpc::VideoFrame unlocked = NextFrames(2);
   EXPECT_NEAR(unlocked.refresh_hz, 59.940, 0.01);
 }
 
@@ -112,7 +113,7 @@ TEST_F(VgaTest, ReadingInputStatusResetsTheAttributeFlipFlop) {
   cpu_.Out8(0x3C0, 0x31);
   cpu_.Out8(0x3C0, 0x3D);
   cpu_.In8(0x3DA);
-  const vpc::VideoFrame& frame = NextFrames(2);
+  const vpc::VideoFrame frame = NextFrames(2);
   const std::uint32_t border = frame.pixels[0];
   EXPECT_EQ(border, machine_.vga().state().dac.Rgb(0x3D));
   EXPECT_EQ(frame.pixels[static_cast<std::size_t>(frame.width) * frame.height - 1], border);

@@ -47,15 +47,15 @@ void VgaTest::WaitRetrace() {
   }
 }
 
-const vpc::VideoFrame& VgaTest::NextFrames(int count) {
+vpc::VideoFrame VgaTest::NextFrames(int count) {
   const std::size_t want = sink_.frames.size() + static_cast<std::size_t>(count);
   while (sink_.frames.size() < want) machine_.Idle(vpc::kMillisecond);
   return sink_.frames[want - 1];
 }
 
 std::uint32_t VgaTest::Dot(const vpc::VideoFrame& frame, int x, int y) {
-  return frame.pixels[static_cast<std::size_t>(frame.active_top + y) * frame.width +
-                      frame.active_left + x];
+  return frame
+      .pixels[static_cast<std::size_t>(frame.active_top + y) * frame.width + frame.active_left + x];
 }
 
 }  // namespace vga_test

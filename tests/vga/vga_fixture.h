@@ -37,8 +37,8 @@ class VgaTest : public ::testing::Test {
   void LoadDistinctPalette();
   static std::uint32_t DistinctRgb(int index);
   void WaitRetrace();
-  // Waits until `count` more frames have been presented; returns the last.
-  const vpc::VideoFrame& NextFrames(int count = 1);
+  // Waits until `count` more frames have been presented; returns a copy of the last.
+  vpc::VideoFrame NextFrames(int count = 1);
   // A dot of the active raster.
   static std::uint32_t Dot(const vpc::VideoFrame& frame, int x, int y);
 
