@@ -55,12 +55,13 @@ void ScanOut::BeginFrame(const Timing& t, VgaState& state, std::uint16_t start_a
 
   // The top border is scanned before line 0; it takes the overscan colour of line 0.
   const std::uint8_t border = state.ac.Overscan();
+  const bool off = state.seq.ScreenOff();
   for (int y = 0; y < top_; ++y) {
     Fnv fnv;
     fnv.Add(hash_);
-    fnv.Add(kBorderLine | border);
+    fnv.Add(off ? kBlankLine : kBorderLine | border);
     hash_ = fnv.value();
-    if (wants_pixels_) FillRow(y, state.dac.Rgb(border));
+    if (wants_pixels_) FillRow(y, off ? 0 : state.dac.Rgb(border));
   }
   if (top_ > 0) {
     Fnv fnv;
@@ -265,14 +266,15 @@ void ScanOut::RenderLine(int line, VgaState& state) {
   const std::uint8_t border = state.ac.Overscan();
   Fnv fnv;
   fnv.Add(hash_);
-  if (line >= active_height_) {
+  if (state.seq.ScreenOff()) {
+    // Screen off blanks the whole line, border included; the counters run on.
+    fnv.Add(kBlankLine);
+    if (out) FillRow(y, 0);
+    if (line < active_height_) AdvanceRow(state, line);
+  } else if (line >= active_height_) {
     fnv.Add(kBorderLine | border);
     fnv.Add(state.dac.Hash());
     if (out) FillRow(y, state.dac.Rgb(border));
-  } else if (state.seq.ScreenOff()) {
-    fnv.Add(kBlankLine);
-    if (out) FillRow(y, 0);
-    AdvanceRow(state, line);
   } else if (!state.ac.PaletteSource()) {
     // With PAS clear the attribute controller passes only the overscan colour.
     fnv.Add(kBorderLine | border);

@@ -101,6 +101,49 @@ TEST_F(Mode13, MaximumScanLineRepeatsEachRow) {
   }
 }
 
+TEST_F(Mode13, PelPanningLineCompareAndBlankingShapeTheLines) {
+  const auto pan = [this](std::uint8_t value) {
+    cpu_.In8(0x3DA);
+    cpu_.Out8(0x3C0, 0x33);
+    cpu_.Out8(0x3C0, value);
+  };
+  // 256-colour pel panning moves whole pixels by half the register value.
+  pan(2);
+  vpc::VideoFrame frame = NextFrames(2);
+  EXPECT_EQ(Dot(frame, 0, 0), Expected(1, 0));
+  pan(6);
+  frame = NextFrames(2);
+  EXPECT_EQ(Dot(frame, 0, 0), Expected(3, 0));
+
+  // Line compare 99: lines 0-99 from the start address, then memory from offset 0 again, and with
+  // AC10 bit 5 set the split ignores the panning.
+  Crtc(0x0D, 0x50);  // start at row 1
+  Crtc(0x18, 99);
+  Crtc(0x07, 0x0F);  // protect on: only the line compare bit 8 (cleared here) is taken
+  Crtc(0x09, 0x01);  // line compare bit 9 clear, two lines per row
+  cpu_.In8(0x3DA);
+  cpu_.Out8(0x3C0, 0x30);
+  cpu_.Out8(0x3C0, 0x61);
+  frame = NextFrames(2);
+  EXPECT_EQ(Dot(frame, 0, 0), Expected(3, 1));
+  EXPECT_EQ(Dot(frame, 0, 99), Expected(3, 50));
+  EXPECT_EQ(Dot(frame, 0, 100), Expected(0, 0));
+  EXPECT_EQ(Dot(frame, 0, 102), Expected(0, 1));
+
+  // Screen off blanks everything; PAS clear shows the overscan colour only.
+  Seq(0x01, 0x21);
+  frame = NextFrames(2);
+  EXPECT_EQ(Dot(frame, 10, 10), 0u);
+  EXPECT_EQ(frame.pixels[0], 0u);
+  Seq(0x01, 0x01);
+  cpu_.In8(0x3DA);
+  cpu_.Out8(0x3C0, 0x11);  // index 11h with PAS clear
+  cpu_.Out8(0x3C0, 0x07);
+  frame = NextFrames(2);
+  EXPECT_EQ(Dot(frame, 10, 10), DistinctRgb(7));
+  EXPECT_EQ(frame.pixels[0], DistinctRgb(7));
+}
+
 TEST_F(VgaTest, DacKeepsSeparateReadAndWriteIndices) {
   SetMode(0x13);
   cpu_.Out8(0x3C8, 0);

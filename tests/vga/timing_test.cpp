@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/vga/vga.h"
 #include "tests/vga/vga_fixture.h"
@@ -94,6 +96,44 @@ TEST_F(VgaTest, ProtectBitKeepsTheHorizontalAndVerticalTotals) {
   Crtc(0x07, 0x3E);
   const vpc::VideoFrame unlocked = NextFrames(2);
   EXPECT_NEAR(unlocked.refresh_hz, 59.940, 0.01);
+}
+
+TEST_F(VgaTest, RegisterWritesReachTheDerivedLayouts) {
+  struct Layout {
+    const char* name;
+    std::uint8_t mode;
+    std::vector<std::pair<std::uint16_t, std::uint16_t>> writes;  // (port, value or index|value<<8)
+    double hz;
+    int width, height;
+  };
+  const Layout layouts[] = {
+      {"640x400 from mode 12h", 0x12,
+       {{0x3C4, 0x0100}, {0x3C2, 0x63}, {0x3C4, 0x0300}, {0x3D4, 0x0E11}, {0x3D4, 0xBF06},
+        {0x3D4, 0x1F07}, {0x3D4, 0x9C10}, {0x3D4, 0x8E11}, {0x3D4, 0x8F12}, {0x3D4, 0x9615},
+        {0x3D4, 0xB916}},
+       70.086, 656, 414},
+      {"320x240 mode X", 0x13,
+       {{0x3C4, 0x0604}, {0x3C4, 0x0100}, {0x3C2, 0xE3}, {0x3C4, 0x0300}, {0x3D4, 0x2C11},
+        {0x3D4, 0x0D06}, {0x3D4, 0x3E07}, {0x3D4, 0x4109}, {0x3D4, 0xEA10}, {0x3D4, 0xAC11},
+        {0x3D4, 0xDF12}, {0x3D4, 0x0014}, {0x3D4, 0xE715}, {0x3D4, 0x0616}, {0x3D4, 0xE317}},
+       59.713, 656, 496},
+  };
+  for (const Layout& l : layouts) {
+    SCOPED_TRACE(l.name);
+    SetMode(l.mode);
+    for (const auto& [port, value] : l.writes) {
+      if (port == 0x3C2) {
+        cpu_.Out8(port, static_cast<std::uint8_t>(value));
+      } else {
+        cpu_.Out16(port, value);
+      }
+    }
+    const vpc::VideoFrame frame = NextFrames(2);
+    EXPECT_NEAR(frame.refresh_hz, l.hz, 0.01);
+    EXPECT_EQ(frame.width, l.width);
+    EXPECT_EQ(frame.height, l.height);
+    EXPECT_EQ(frame.active_height, l.mode == 0x12 ? 400 : 480);
+  }
 }
 
 TEST_F(VgaTest, ReadingInputStatusResetsTheAttributeFlipFlop) {
