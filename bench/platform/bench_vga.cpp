@@ -27,7 +27,9 @@ struct Result {
   std::uint64_t frames;
 };
 
-Result Run(vpc::DisplaySink& sink, bool draw, double virtual_seconds) {
+enum class Draw { kNone, kBlock, kBytes };
+
+Result Run(vpc::DisplaySink& sink, Draw draw, double virtual_seconds) {
   using Clock = std::chrono::steady_clock;
   vpc::Machine machine;
   vpc::Cpu cpu(machine);
@@ -48,10 +50,12 @@ Result Run(vpc::DisplaySink& sink, bool draw, double virtual_seconds) {
     while (!(cpu.In8(0x3DA) & 0x08)) {
     }
     waiting += Clock::now() - wait_start;
-    if (draw) {
-      for (std::size_t i = 0; i < screen.size(); ++i)
-        screen[i] = static_cast<std::uint8_t>(i + frames);
+    for (std::size_t i = 0; i < screen.size(); ++i)
+      screen[i] = static_cast<std::uint8_t>(i + frames);
+    if (draw == Draw::kBlock) {
       cpu.WriteBlock(0xA000, 0, screen.data(), screen.size());
+    } else if (draw == Draw::kBytes) {
+      for (std::uint16_t i = 0; i < 64000; ++i) cpu.Write8(0xA000, i, screen[i]);
     }
     ++frames;
   }
@@ -65,14 +69,16 @@ Result Run(vpc::DisplaySink& sink, bool draw, double virtual_seconds) {
 int main() {
   host::NullDisplay null_sink;
   PixelSink pixel_sink;
-  const Result waits = Run(null_sink, false, 60);
-  const Result null_run = Run(null_sink, true, 60);
-  const Result pixel_run = Run(pixel_sink, true, 60);
+  const Result waits = Run(null_sink, Draw::kNone, 60);
+  const Result null_run = Run(null_sink, Draw::kBlock, 60);
+  const Result pixel_run = Run(pixel_sink, Draw::kBlock, 60);
+  const Result byte_run = Run(null_sink, Draw::kBytes, 60);
   std::printf("mode 13h, 60 virtual seconds, full redraw each frame:\n");
   std::printf("  null sink:   %8.1f x real time (%llu frames)\n", null_run.speed,
               static_cast<unsigned long long>(null_run.frames));
   std::printf("  pixel sink:  %8.1f x real time\n", pixel_run.speed);
   std::printf("  retrace wait only, null sink: %8.1f x real time\n", waits.speed);
+  std::printf("  byte-by-byte writes, null sink: %8.1f x real time\n", byte_run.speed);
   std::printf("  one retrace wait: %.0f ns (from mid-frame %.0f ns)\n", waits.wait_ns,
               null_run.wait_ns);
   return 0;

@@ -67,6 +67,7 @@ int Timing::TopBorderLines() const {
 
 void Beam::Start(Nanos now, const Timing& timing) {
   timing_ = timing;
+  line_ = LineTimes{};
   ref_time_ = now;
   ref_line_ = 0;
   frame0_ = 0;
@@ -96,42 +97,60 @@ Beam::Position Beam::Locate(Nanos now) {
   Position p;
   p.abs_line = ref_line_ + chars / cpl;
   p.chr = static_cast<int>(chars % cpl);
-  while (p.abs_line >= next_frame0_) {
-    frame0_ = next_frame0_;
-    next_frame0_ += timing_.lines;
-    retrace_pending_ = true;
-  }
+  Wrap(p.abs_line);
   p.line = static_cast<int>(p.abs_line - frame0_);
   return p;
 }
 
+void Beam::Wrap(std::int64_t abs_line) {
+  while (abs_line >= next_frame0_) {
+    frame0_ = next_frame0_;
+    next_frame0_ += timing_.lines;
+    retrace_pending_ = true;
+  }
+}
+
+void Beam::CacheLine(std::int64_t abs_line) {
+  line_.abs_line = abs_line;
+  line_.start = TimeOf(abs_line, 0);
+  line_.display_end = TimeOf(abs_line, timing_.display_chars);
+  line_.next = TimeOf(abs_line + 1, 0);
+}
+
 Beam::Status Beam::StatusAt(Nanos now) {
-  const Position p = Locate(now);
+  if (line_.abs_line < 0 || now < line_.start || now >= line_.next) {
+    if (line_.abs_line >= 0 && now >= line_.next && now < TimeOf(line_.abs_line + 2, 0)) {
+      CacheLine(line_.abs_line + 1);
+    } else {
+      CacheLine(Locate(now).abs_line);
+    }
+  }
+  Wrap(line_.abs_line);
   const Timing& t = timing_;
-  const bool display = p.line < t.display_lines && p.chr < t.display_chars;
-  const bool retrace = p.line >= t.retrace_start && p.line < t.retrace_end;
+  const int line = static_cast<int>(line_.abs_line - frame0_);
+  const bool active_line = line < t.display_lines;
+  const bool display = active_line && now < line_.display_end;
+  const bool retrace = line >= t.retrace_start && line < t.retrace_end;
   Status s;
   s.value = static_cast<std::uint8_t>((display ? 0 : 0x01) | (retrace ? 0x08 : 0));
-
-  // Next edge of bit 0: the end of this line's active part, the start of the next active line, or
-  // the first line of the next frame.
-  Nanos edge0;
+  // Bit 0 changes at this line's display end, or at the next line's start while the next line is
+  // active. Bit 3 only ever changes at a line start after this line, so it matters only when bit 0
+  // waits for the next frame.
   if (display) {
-    edge0 = TimeOf(p.abs_line, t.display_chars);
-  } else if (p.line + 1 < t.display_lines) {
-    edge0 = TimeOf(p.abs_line + 1, 0);
+    s.until = line_.display_end;
+  } else if (line + 1 < t.display_lines) {
+    s.until = line_.next;
   } else {
-    edge0 = TimeOf(next_frame0_, 0);
+    std::int64_t edge3_line;
+    if (line < t.retrace_start) {
+      edge3_line = frame0_ + t.retrace_start;
+    } else if (line < t.retrace_end) {
+      edge3_line = frame0_ + t.retrace_end;
+    } else {
+      edge3_line = next_frame0_ + t.retrace_start;
+    }
+    s.until = std::min(TimeOf(next_frame0_, 0), TimeOf(edge3_line, 0));
   }
-  std::int64_t edge3_line;
-  if (p.line < t.retrace_start) {
-    edge3_line = frame0_ + t.retrace_start;
-  } else if (p.line < t.retrace_end) {
-    edge3_line = frame0_ + t.retrace_end;
-  } else {
-    edge3_line = next_frame0_ + t.retrace_start;
-  }
-  s.until = std::min(edge0, TimeOf(edge3_line, 0));
   return s;
 }
 
@@ -140,6 +159,7 @@ void Beam::Retime(Nanos now, const Timing& timing) {
   ref_time_ = TimeOf(p.abs_line, 0);
   ref_line_ = p.abs_line;
   timing_ = timing;
+  line_ = LineTimes{};
   // The frame ends where the new total says, or after this line if the beam is already past it.
   next_frame0_ = std::max(frame0_ + timing.lines, p.abs_line + 1);
 }

@@ -71,7 +71,17 @@ class Beam {
   Nanos RetraceTime() const { return TimeOf(ScanFrame0() + timing_.retrace_start, 0); }
 
  private:
+  // The line the beam was last found in, so that status reads walk from line to line with one
+  // division each instead of locating the beam from scratch.
+  struct LineTimes {
+    std::int64_t abs_line = -1;
+    Nanos start = 0, display_end = 0, next = 0;
+  };
+  void Wrap(std::int64_t abs_line);
+  void CacheLine(std::int64_t abs_line);
+
   Timing timing_;
+  LineTimes line_;
   Nanos ref_time_ = 0;
   std::int64_t ref_line_ = 0;
   std::int64_t frame0_ = 0;

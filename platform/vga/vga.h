@@ -71,7 +71,7 @@ class Vga : public PortDevice, public VideoWindow {
   Scheduler& scheduler_;
   FaultLog& faults_;
   FrameReady frame_ready_;
-  bool wants_pixels_ = true;
+  bool wants_pixels_ = false;  // the machine says so when a sink is attached
 
   VgaState state_;
   Beam beam_;

@@ -122,24 +122,13 @@ void VideoMemory::WriteGeneral(std::uint32_t a, std::uint8_t value) {
   cell = (cell & ~enabled) | (result & enabled);
 }
 
-void VideoMemory::Write(std::uint32_t offset, std::uint8_t value) {
-  const std::int32_t at = WindowAddress(offset);
-  if (at < 0) return;
-  const std::uint32_t a = static_cast<std::uint32_t>(at);
-  switch (path_) {
-    case Path::kChain4Plain:
-      if (map_mask_ & (1u << (a & 3)))
-        SetPlaneByte(static_cast<int>(a & 3), static_cast<std::uint16_t>(Chain4Location(a)), value);
-      return;
-    case Path::kPlanarPlain: {
-      const std::uint32_t enabled = Expand4(map_mask_);
-      std::uint32_t& cell = planes_[a];
-      cell = (cell & ~enabled) | (Spread(value) & enabled);
-      return;
-    }
-    case Path::kGeneral:
-      WriteGeneral(a, value);
-      return;
+void VideoMemory::WriteOther(std::uint32_t a, std::uint8_t value) {
+  if (path_ == Path::kPlanarPlain) {
+    const std::uint32_t enabled = Expand4(map_mask_);
+    std::uint32_t& cell = planes_[a];
+    cell = (cell & ~enabled) | (Spread(value) & enabled);
+  } else {
+    WriteGeneral(a, value);
   }
 }
 

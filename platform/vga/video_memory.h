@@ -35,7 +35,18 @@ class VideoMemory {
 
   // `offset` counts from A0000h; addresses outside the decoded window read FFh, writes drop.
   std::uint8_t Read(std::uint32_t offset);
-  void Write(std::uint32_t offset, std::uint8_t value);
+  void Write(std::uint32_t offset, std::uint8_t value) {
+    const std::int32_t at = WindowAddress(offset);
+    if (at < 0) return;
+    const std::uint32_t a = static_cast<std::uint32_t>(at);
+    if (path_ == Path::kChain4Plain) {
+      if (map_mask_ & (1u << (a & 3))) {
+        reinterpret_cast<std::uint8_t*>(planes_.data())[Chain4Location(a) * 4 + (a & 3)] = value;
+      }
+      return;
+    }
+    WriteOther(a, value);
+  }
   void WriteBlock(std::uint32_t offset, const std::uint8_t* bytes, std::size_t count);
 
   const std::uint32_t* locations() const { return planes_.data(); }
@@ -59,6 +70,7 @@ class VideoMemory {
     return layout_ == Chain4Layout::kSpread ? (a & 0xFFFC) : (a >> 2);
   }
   void WriteGeneral(std::uint32_t a, std::uint8_t value);
+  void WriteOther(std::uint32_t a, std::uint8_t value);
   std::uint32_t Combine(std::uint32_t source) const;
 
   std::vector<std::uint32_t> planes_;
