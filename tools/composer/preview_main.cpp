@@ -24,11 +24,15 @@ int main(int argc, char** argv) {
   composer::PreviewMixer mixer(*module, std::atoi(argv[2]));
   composer::MixStats stats;
   const auto samples = mixer.Render(std::atof(argv[3]), &stats);
-  std::printf("%s: peak %.3f (%.1f dBFS), rms %.1f dBFS, loudest 3 s %.1f dBFS, %lld clipped\n",
-              argv[1], stats.peak, 20 * std::log10(stats.peak + 1e-12),
-              20 * std::log10(stats.rms + 1e-12), 20 * std::log10(stats.loudest_rms + 1e-12),
-              static_cast<long long>(stats.clipped));
-  if (argc > 4 && !composer::WriteWav(argv[4], samples, composer::PreviewMixer::kRate)) {
+  std::printf(
+      "%s: peak %.3f (%.1f dBFS), rms %.1f dBFS, loudest 3 s %.1f dBFS, %lld clipped, "
+      "worst case %.2f\n",
+      argv[1], stats.peak, 20 * std::log10(stats.peak + 1e-12), 20 * std::log10(stats.rms + 1e-12),
+      20 * std::log10(stats.loudest_rms + 1e-12), static_cast<long long>(stats.clipped),
+      stats.worst_case);
+  for (double v : stats.channel_loudest) std::printf(" %.2f", v);
+  std::printf("\n");
+  if (argc > 4 && !composer::WriteWav(argv[4], samples, mixer.Rate())) {
     std::fprintf(stderr, "music_preview: cannot write %s\n", argv[4]);
     return 1;
   }

@@ -23,8 +23,18 @@ int NoteOf(int period) {
 
 }  // namespace
 
-PreviewMixer::PreviewMixer(const modfile::Module& module, int volume_scale)
-    : module_(module), voices_(module.channels), gains_(65, 0.0) {
+PreviewMixer::PreviewMixer(const modfile::Module& module, int volume_scale, int rate)
+    : module_(module),
+      rate_(rate),
+      voices_(module.channels),
+      channel_loudest_(module.channels, 0.0),
+      sample_peaks_(modfile::kSampleCount, 0.0),
+      gains_(65, 0.0) {
+  for (int s = 0; s < modfile::kSampleCount; ++s) {
+    for (std::int8_t v : module.samples[s].data) {
+      sample_peaks_[s] = std::max(sample_peaks_[s], std::fabs(v / 128.0));
+    }
+  }
   // The player's table: a curve linear in amplitude, each byte scaled by (scale + 16) / 64; the
   // card reads the top 12 bits as exponent and mantissa.
   const int k = volume_scale + 16;
@@ -50,9 +60,17 @@ PreviewMixer::PreviewMixer(const modfile::Module& module, int volume_scale)
 
 double PreviewMixer::Gain(int volume) const { return gains_[std::clamp(volume, 0, 64)]; }
 
-std::vector<std::int16_t> PreviewMixer::Render(double seconds, MixStats* stats) {
+std::vector<std::int16_t> PreviewMixer::Render(double seconds, MixStats* stats, bool audio) {
+  audio_ = audio;
   const SongTimeline timeline(module_, seconds, this);
   MixUntil(static_cast<std::int64_t>(seconds * kInterruptsPerSecond));
+  double left = 0, right = 0;
+  for (int c = 0; c < module_.channels; ++c) {
+    left += channel_loudest_[c] * voices_[c].pan_left;
+    right += channel_loudest_[c] * voices_[c].pan_right;
+  }
+  stats->worst_case = std::max(left, right);
+  stats->channel_loudest = channel_loudest_;
   std::vector<std::int16_t> out;
   double sum = 0;
   for (std::size_t i = 0; i < left_.size(); ++i) {
@@ -65,8 +83,8 @@ std::vector<std::int16_t> PreviewMixer::Render(double seconds, MixStats* stats) 
     }
   }
   stats->rms = left_.empty() ? 0 : std::sqrt(sum / (2.0 * left_.size()));
-  const std::size_t window = 3 * kRate;
-  for (std::size_t start = 0; start + window <= left_.size(); start += kRate / 2) {
+  const std::size_t window = 3 * rate_;
+  for (std::size_t start = 0; start + window <= left_.size(); start += rate_ / 2) {
     double part = 0;
     for (std::size_t i = start; i < start + window; ++i) {
       part += left_[i] * left_[i] + right_[i] * right_[i];
@@ -77,7 +95,8 @@ std::vector<std::int16_t> PreviewMixer::Render(double seconds, MixStats* stats) 
 }
 
 void PreviewMixer::MixUntil(std::int64_t interrupt) {
-  const std::size_t end = static_cast<std::size_t>(interrupt * kRate / kInterruptsPerSecond);
+  if (!audio_) return;
+  const std::size_t end = static_cast<std::size_t>(interrupt * rate_ / kInterruptsPerSecond);
   while (left_.size() < end) {
     double l = 0, r = 0;
     for (Voice& voice : voices_) {
@@ -100,7 +119,7 @@ void PreviewMixer::MixUntil(std::int64_t interrupt) {
       const double value = (s0 + (s1 - s0) * f) * Gain(voice.volume);
       l += value * voice.pan_left;
       r += value * voice.pan_right;
-      voice.position += (3579364.0 / voice.sounding_period) / kRate;
+      voice.position += (3579364.0 / voice.sounding_period) / rate_;
     }
     left_.push_back(l);
     right_.push_back(r);
@@ -116,6 +135,10 @@ void PreviewMixer::OnTick(std::int64_t interrupt, const modfile::Pattern* patter
       RowStep(voice, pattern->At(row, c), repeat);
     } else {
       TickStep(voice);
+    }
+    if (voice.sample != 0 && voice.playing) {
+      channel_loudest_[c] =
+          std::max(channel_loudest_[c], Gain(voice.volume) * sample_peaks_[voice.sample - 1]);
     }
   }
 }

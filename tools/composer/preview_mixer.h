@@ -19,15 +19,23 @@ struct MixStats {
   double rms = 0;            // over the whole render, both sides
   double loudest_rms = 0;    // of the loudest 3-second stretch: the level of the full arrangement
   std::int64_t clipped = 0;  // output samples that saturated
+  // The mix if every channel hit its loudest moment (its largest volume times its sample's peak)
+  // at once and in phase: the larger of the two sides, 1.0 = full scale. Below 1, no combination
+  // of the module's notes can clip the card's 16-bit sum.
+  double worst_case = 0;
+  std::vector<double> channel_loudest;  // per channel: largest volume gain times sample peak
 };
 
 class PreviewMixer : public TickObserver {
  public:
-  static constexpr int kRate = 44100;
+  static constexpr int kDefaultRate = 44100;
 
-  PreviewMixer(const modfile::Module& module, int volume_scale);
-  // Renders `seconds` of the song; returns interleaved left/right samples.
-  std::vector<std::int16_t> Render(double seconds, MixStats* stats);
+  // `rate` is the output's sample rate; a low one is enough to measure levels quickly.
+  PreviewMixer(const modfile::Module& module, int volume_scale, int rate = kDefaultRate);
+  int Rate() const { return rate_; }
+  // Renders `seconds` of the song; returns interleaved left/right samples. Without `audio` it only
+  // follows the volumes, for `worst_case`, and returns nothing.
+  std::vector<std::int16_t> Render(double seconds, MixStats* stats, bool audio = true);
 
   void OnTick(std::int64_t interrupt, const modfile::Pattern* pattern, int row,
               bool repeat) override;
@@ -61,7 +69,11 @@ class PreviewMixer : public TickObserver {
   double Gain(int volume) const;
 
   const modfile::Module& module_;
+  int rate_;
+  bool audio_ = true;
   std::vector<Voice> voices_;
+  std::vector<double> channel_loudest_;
+  std::vector<double> sample_peaks_;
   std::vector<double> gains_;
   std::vector<double> left_;
   std::vector<double> right_;
