@@ -187,3 +187,47 @@ TEST_F(VgaTest, ReadingInputStatusResetsTheAttributeFlipFlop) {
 
 }  // namespace
 }  // namespace vga_test
+
+namespace vga_test {
+namespace {
+
+// Whatever a program writes to the card, the PC keeps running and a BIOS mode set restores it.
+TEST_F(VgaTest, ArbitraryRegisterValuesNeverBreakTheBeam) {
+  static constexpr std::uint16_t kPorts[] = {0x3C0, 0x3C2, 0x3C4, 0x3C5, 0x3C6, 0x3C7, 0x3C8,
+                                             0x3C9, 0x3CE, 0x3CF, 0x3D4, 0x3D5, 0x3DA};
+  std::uint32_t seed = 12345;
+  const auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  SetMode(0x13);
+  for (int i = 0; i < 20000; ++i) {
+    const std::uint32_t r = next();
+    const std::uint8_t value = static_cast<std::uint8_t>(r >> 8);
+    switch (r % 8) {
+      case 0:
+        cpu_.Write8(0xA000, static_cast<std::uint16_t>(next()), value);
+        break;
+      case 1:
+        cpu_.Read8(0xA000, static_cast<std::uint16_t>(next()));
+        break;
+      case 2:
+        cpu_.In8(kPorts[next() % 13]);
+        break;
+      case 3:
+        machine_.Idle(static_cast<vpc::Nanos>(next() % 2000) * vpc::kMicrosecond / 100);
+        break;
+      default:
+        cpu_.Out8(kPorts[next() % 13], value);
+        break;
+    }
+  }
+  SetMode(0x13);
+  const vpc::VideoFrame frame = NextFrames(2);
+  EXPECT_NEAR(frame.refresh_hz, 70.086, 0.01);
+  EXPECT_EQ(frame.width, 656);
+  EXPECT_EQ(machine_.faults().SeriousCount(), 0u);
+}
+
+}  // namespace
+}  // namespace vga_test
