@@ -17,6 +17,10 @@ extern char** environ;
 
 namespace host {
 
+namespace {
+constexpr int kPipeBytes = 1 << 20;  // the most an unprivileged process may ask for by default
+}  // namespace
+
 bool FfmpegAvailable() {
   const char* path = std::getenv("PATH");
   if (path == nullptr) return false;
@@ -90,6 +94,10 @@ FfmpegPipe::FfmpegPipe(const Settings& settings)
   char rate[48];
   std::snprintf(rate, sizeof rate, "%llu/%llu", static_cast<unsigned long long>(settings.rate_num),
                 static_cast<unsigned long long>(settings.rate_den));
+  // ffmpeg reads its two inputs in its own order. The recorder writes them in step (each frame's
+  // sound before the frame), so it is enough that neither input is probed ahead (no analysis
+  // of the first seconds) and that each pipe can hold the slack between the two readers.
+  for (const int fd : {video_pipe[1], audio_pipe[1]}) fcntl(fd, F_SETPIPE_SZ, kPipeBytes);
   const std::string audio_rate = std::to_string(settings.audio_rate_hz);
   // "file:" keeps a name that starts with '-' or holds a ':' from being read as anything else.
   std::string output = "file:";
@@ -98,8 +106,9 @@ FfmpegPipe::FfmpegPipe(const Settings& settings)
   std::vector<std::string> arguments = {
       "ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y",
       "-f", "rawvideo", "-pix_fmt", "bgr0", "-s", size, "-framerate", rate,
-      "-thread_queue_size", "1024", "-i", "pipe:0",
-      "-f", "s16le", "-ar", audio_rate, "-ac", "2", "-thread_queue_size", "4096", "-i", "pipe:3",
+      "-probesize", "32", "-analyzeduration", "0", "-thread_queue_size", "64", "-i", "pipe:0",
+      "-f", "s16le", "-ar", audio_rate, "-ac", "2",
+      "-probesize", "32", "-analyzeduration", "0", "-thread_queue_size", "1024", "-i", "pipe:3",
       "-map", "0:v", "-map", "1:a",
       "-c:v", "libx264", "-preset", "veryfast", "-crf", "18", "-pix_fmt", "yuv420p",
       "-aspect", "4:3", "-c:a", "aac", "-b:a", "192k", "-movflags", "+faststart", output};

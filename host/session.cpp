@@ -11,6 +11,7 @@
 #include "host/ffmpeg_pipe.h"
 #include "host/progress.h"
 #include "host/recorder.h"
+#include "host/screenshot.h"
 #include "host/starter.h"
 #include "host/window_sink.h"
 #include "platform/card/card.h"
@@ -62,11 +63,6 @@ int RunSession(Command command, const std::string& name, const Options& options,
                  kDataFileName, Names(data.searched).c_str());
     return kExitHostFailure;
   }
-  if (!options.screenshot_times.empty()) {
-    std::fprintf(stderr, "%s: screenshots are not available in this build\n", name.c_str());
-    return kExitHostFailure;
-  }
-
   vpc::MachineConfig config;
   config.dos_folder = data.folder;
   config.card_port = options.card_port;
@@ -135,6 +131,12 @@ int RunSession(Command command, const std::string& name, const Options& options,
     display.Add(progress.get());
     machine.SetAudioSink(recorder.get());
   }
+  std::unique_ptr<ScreenshotSink> screenshots;
+  if (!options.screenshot_times.empty()) {
+    screenshots = std::make_unique<ScreenshotSink>(options.screenshot_folder,
+                                                   options.screenshot_times, name);
+    display.Add(screenshots.get());
+  }
   machine.SetDisplaySink(&display);
 
   Starter starter(machine, catalog);
@@ -169,6 +171,17 @@ int RunSession(Command command, const std::string& name, const Options& options,
     } else {
       std::fprintf(stderr, "%s: recording failed: %s\n", name.c_str(), recorder->error().c_str());
       status = kExitHostFailure;
+    }
+  }
+  if (screenshots) {
+    for (const auto& path : screenshots->written()) {
+      std::fprintf(stderr, "%s: screenshot %s\n", name.c_str(), path.c_str());
+    }
+    const std::size_t missed = options.screenshot_times.size() - screenshots->written().size();
+    if (missed > 0) {
+      std::fprintf(stderr, "%s: %zu screenshot(s) not taken (%zu failed to write; the others lie "
+                   "past the end of the run)\n", name.c_str(), missed, screenshots->failures());
+      if (screenshots->failures() > 0) status = kExitHostFailure;
     }
   }
   if (report.stopped && machine.faults().Count(vpc::Fault::kDeadlock) > 0) {

@@ -143,7 +143,10 @@ TEST(LiveWindow, OpensShowsAndClosesUnderXvfb) {
   const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
   std::vector<std::string> arguments = {
       "timeout", "-k", "5", "60", "xvfb-run", "-a", "-s", "-screen 0 1024x768x24",
-      "env", std::string(kInnerVariable) + "=1", "SDL_AUDIODRIVER=dummy", self,
+      // The X client and GL driver libraries keep a few allocations until exit, and dlclose their
+      // modules so the leak checker cannot even name them: leaks are checked everywhere else.
+      "env", std::string(kInnerVariable) + "=1", "SDL_AUDIODRIVER=dummy",
+      "ASAN_OPTIONS=detect_leaks=0", self,
       "--gtest_filter=LiveWindowInner.*", "--gtest_brief=1"};
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
