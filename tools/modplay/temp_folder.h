@@ -1,0 +1,22 @@
+// A private folder under the system's temporary folder, removed with everything in it when the
+// owner goes away.
+#pragma once
+
+#include <filesystem>
+
+namespace modplay {
+
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace modplay
