@@ -203,10 +203,8 @@ void ScanOut::BuildRow(VgaState& state) {
   } else {
     BuildPlanar(state, chars, pan);
   }
-  Fnv fnv;
-  fnv.Add(static_cast<std::uint64_t>(row_count_) << 8 | static_cast<std::uint64_t>(row_repeat_));
-  fnv.AddBytes(row_pixels_, static_cast<std::size_t>(row_count_));
-  row_hash_ = fnv.value();
+  row_hash_ = Fnv::Row(row_pixels_, static_cast<std::size_t>(row_count_)) ^
+              static_cast<std::uint64_t>(row_repeat_) << 56;
 }
 
 void ScanOut::AdvanceRow(const VgaState& state, int line) {
