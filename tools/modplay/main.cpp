@@ -40,6 +40,7 @@ void PrintUsage(std::FILE* out) {
                "  -n, --offset-without-note\n"
                "                           sample offset also moves a running voice (the build\n"
                "                           of the first two part programs)\n"
+               "      --damaged            also play a module that loaded only in part\n"
                "  -q, --quiet              no time line, only the summary\n"
                "  -h, --help               this text\n"
                "\n"
@@ -83,6 +84,7 @@ int Main(int argc, char** argv) {
       {"wav", required_argument, nullptr, 'w'},
       {"scale", required_argument, nullptr, 'k'},
       {"offset-without-note", no_argument, nullptr, 'n'},
+      {"damaged", no_argument, nullptr, 'D'},
       {"quiet", no_argument, nullptr, 'q'},
       {"help", no_argument, nullptr, 'h'},
       {nullptr, 0, nullptr, 0},
@@ -130,6 +132,9 @@ int Main(int argc, char** argv) {
         break;
       case 'n':
         config.offset_without_note = true;
+        break;
+      case 'D':
+        config.play_damaged = true;
         break;
       case 'q':
         quiet = true;

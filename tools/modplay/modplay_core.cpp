@@ -49,12 +49,13 @@ class PlayProgram : public vpc::Program {
         cpu, player::PlayerBuild{.offset_without_note = config_.offset_without_note});
     player->CardInit(config_.card_port, config_.card_irq);
     report_.load_result = player->ModLoad(datafile::kFileName, offset_);
-    // The part programs stop only when memory ran out; a short read leaves a partial module
-    // that they play all the same. Without a file there is nothing to hear.
+    // The part programs stop only when memory ran out; after a short read they play what came.
+    // Without any pattern data there is nothing to play.
     const auto result = static_cast<player::LoadError>(report_.load_result);
-    if (result == player::LoadError::kOpenFailed || result == player::LoadError::kNoMemory) {
-      return;
-    }
+    const bool whole =
+        report_.load_result > static_cast<std::uint16_t>(player::LoadError::kNoMemory);
+    const bool damaged = result == player::LoadError::kShortRead && player->pattern_block() != 0;
+    if (!whole && !(damaged && config_.play_damaged)) return;
 
     // The song state only changes in ticks, so the state the last tick left tells whether the
     // next one reads a row: a running countdown at 1 runs out.

@@ -29,11 +29,14 @@ struct PlayConfig {
   bool offset_without_note = false;
   std::uint16_t card_port = 0x220;
   std::uint16_t card_irq = 11;
+  // Play after a short read as well, the way the part programs go on: whatever patterns and
+  // samples arrived. Off, only a whole module plays.
+  bool play_damaged = false;
 };
 
 struct PlayReport {
   std::uint16_t load_result = 0;  // ModLoad's result word
-  bool played = false;            // PlayerStart ran (the load gave a pattern block)
+  bool played = false;            // PlayerStart ran
   std::vector<RowStep> rows;
   std::uint64_t audio_frames = 0;  // frames handed to the sink
   std::uint32_t audio_rate_hz = 0;
