@@ -3,8 +3,10 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <string_view>
 #include <vector>
 
+#include "host/scaler.h"
 #include "host/scan_codes.h"
 
 namespace host {
@@ -17,9 +19,31 @@ constexpr vpc::Nanos kAudioLowWater = 30 * vpc::kMillisecond;
 constexpr vpc::Nanos kAudioHighWater = 120 * vpc::kMillisecond;
 // A device that takes nothing (a dummy driver) must not collect the whole show in memory.
 constexpr vpc::Nanos kAudioRunaway = 1 * vpc::kSecond;
-// How far one frame may move the pacer to follow the audio device's own clock.
-constexpr vpc::Nanos kDriftStep = 500 * vpc::kMicrosecond;
+// How far one frame may move the pacer to follow the audio device's own clock: 0.7 % of a
+// frame, far more than a sound chip's crystal is off, yet too little to hear as a tempo change.
+constexpr vpc::Nanos kDriftStep = 100 * vpc::kMicrosecond;
 constexpr std::uint32_t kBytesPerFrame = 4;  // 16-bit stereo
+
+// Whether the renderer draws on the CPU: a software renderer, or OpenGL on a software rasteriser
+// (a virtual X server, a machine without a GPU driver). Its scaling then costs far more than
+// scaling into the window's own surface.
+bool DrawsOnTheCpu(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
+  if ((info.flags & SDL_RENDERER_SOFTWARE) != 0) return true;
+  if (std::string_view(info.name).substr(0, 6) != "opengl") return false;
+  using GetString = const unsigned char* (*)(unsigned);
+  const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (get_string == nullptr) return false;
+  constexpr unsigned kGlRenderer = 0x1F01;
+  const unsigned char* name = get_string(kGlRenderer);
+  if (name == nullptr) return false;
+  const std::string_view text(reinterpret_cast<const char*>(name));
+  for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"}) {
+    if (text.find(software) != std::string_view::npos) return true;
+  }
+  return false;
+}
 
 std::uint32_t BytesFor(vpc::Nanos duration, std::uint32_t rate_hz) {
   return static_cast<std::uint32_t>(duration * rate_hz / vpc::kSecond) * kBytesPerFrame;
@@ -31,6 +55,10 @@ struct WindowSink::Sdl {
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
   int texture_width = 0, texture_height = 0;
+  // Without a GPU the frame is scaled straight into the window's surface instead.
+  bool use_surface = false;
+  NearestScaler scaler;
+  int surface_width = 0, surface_height = 0;
   bool smooth = false;
   bool audio_subsystem = false;
   SDL_AudioDeviceID audio = 0;
@@ -72,6 +100,24 @@ std::unique_ptr<WindowSink> WindowSink::Open(const WindowSettings& settings, Key
   if (sdl->renderer == nullptr) {
     error = SDL_GetError();
     return nullptr;
+  }
+  if (DrawsOnTheCpu(sdl->renderer)) {
+    SDL_DestroyRenderer(sdl->renderer);
+    sdl->renderer = nullptr;
+    // The window system's own framebuffer (shared memory on X11), not a texture behind a
+    // software-rendered GL context again.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_Surface* surface = SDL_GetWindowSurface(sdl->window);
+    if (surface != nullptr && (surface->format->format == SDL_PIXELFORMAT_RGB888 ||
+                               surface->format->format == SDL_PIXELFORMAT_ARGB8888)) {
+      sdl->use_surface = true;
+      return std::unique_ptr<WindowSink>(new WindowSink(std::move(sdl), std::move(keys)));
+    }
+    sdl->renderer = SDL_CreateRenderer(sdl->window, -1, 0);
+    if (sdl->renderer == nullptr) {
+      error = SDL_GetError();
+      return nullptr;
+    }
   }
   // A fixed 4:3 logical screen: SDL letterboxes it into whatever shape the window has, and every
   // raster (320x200 doubled, 640x480, 720x400 text) fills it as it fills a monitor.
@@ -117,6 +163,14 @@ void WindowSink::Present(const vpc::VideoFrame& frame) {
     throw vpc::StopRequested("window closed");
   }
   Sdl& sdl = *sdl_;
+  if (sdl.use_surface) {
+    DrawIntoSurface(frame);
+    KeepAudioInStep();
+    pacer_.WaitUntil(frame.time);
+    SDL_UpdateWindowSurface(sdl.window);
+    ++frames_shown_;
+    return;
+  }
   if (!frame.pixels.empty() && frame.width > 0 && frame.height > 0) {
     if (sdl.texture == nullptr || sdl.texture_width != frame.width ||
         sdl.texture_height != frame.height) {
@@ -142,6 +196,22 @@ void WindowSink::Present(const vpc::VideoFrame& frame) {
   ++frames_shown_;
 }
 
+void WindowSink::DrawIntoSurface(const vpc::VideoFrame& frame) {
+  Sdl& sdl = *sdl_;
+  SDL_Surface* surface = SDL_GetWindowSurface(sdl.window);  // a new one after a resize
+  if (surface == nullptr || frame.pixels.empty() || frame.width <= 0 || frame.height <= 0) return;
+  if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+  if (surface->w != sdl.surface_width || surface->h != sdl.surface_height) {
+    SDL_FillRect(surface, nullptr, 0);  // the bars around the 4:3 picture
+    sdl.surface_width = surface->w;
+    sdl.surface_height = surface->h;
+  }
+  sdl.scaler.Scale(frame.pixels.data(), frame.width, frame.height,
+                   static_cast<std::uint8_t*>(surface->pixels),
+                   static_cast<std::size_t>(surface->pitch), FourByThree(surface->w, surface->h));
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+}
+
 void WindowSink::OpenAudio(std::uint32_t rate_hz) {
   audio_tried_ = true;
   Sdl& sdl = *sdl_;
@@ -164,7 +234,13 @@ void WindowSink::OpenAudio(std::uint32_t rate_hz) {
   sdl.device_rate_hz = static_cast<std::uint32_t>(have.freq);
   queued_low_water_ = BytesFor(kAudioLowWater, sdl.device_rate_hz);
   queued_high_water_ = BytesFor(kAudioHighWater, sdl.device_rate_hz);
+  QueueSilence(kAudioLead);
   SDL_PauseAudioDevice(sdl.audio, 0);
+}
+
+void WindowSink::QueueSilence(vpc::Nanos duration) {
+  const std::vector<std::uint8_t> silence(BytesFor(duration, sdl_->device_rate_hz), 0);
+  SDL_QueueAudio(sdl_->audio, silence.data(), static_cast<Uint32>(silence.size()));
 }
 
 void WindowSink::Play(const std::int16_t* stereo, std::size_t frames, std::uint32_t rate_hz) {
@@ -201,9 +277,7 @@ void WindowSink::KeepAudioInStep() {
   }
   if (queued < queued_low_water_) {
     if (queued == 0) {
-      // At the start, and after a stall, the queue gets its lead back as silence.
-      std::vector<std::uint8_t> silence(BytesFor(kAudioLead, sdl.device_rate_hz), 0);
-      SDL_QueueAudio(sdl.audio, silence.data(), static_cast<Uint32>(silence.size()));
+      QueueSilence(kAudioLead);  // after a stall the queue gets its lead back as silence
     } else {
       pacer_.Shift(-kDriftStep);  // the speakers run ahead of the wall clock: catch up
     }

@@ -47,7 +47,9 @@ class WindowSink : public vpc::DisplaySink, public vpc::AudioSink {
   struct Sdl;
   WindowSink(std::unique_ptr<Sdl> sdl, KeySink keys);
   void PumpEvents();
+  void DrawIntoSurface(const vpc::VideoFrame& frame);
   void OpenAudio(std::uint32_t rate_hz);
+  void QueueSilence(vpc::Nanos duration);
   void KeepAudioInStep();
 
   std::unique_ptr<Sdl> sdl_;

@@ -1,0 +1,53 @@
+#include "host/scaler.h"
+
+#include <cstring>
+
+namespace host {
+
+Rect FourByThree(int width, int height) {
+  Rect rect;
+  if (width * 3 > height * 4) {  // wider than 4:3: bars left and right
+    rect.height = height;
+    rect.width = height * 4 / 3;
+  } else {
+    rect.width = width;
+    rect.height = width * 3 / 4;
+  }
+  rect.x = (width - rect.width) / 2;
+  rect.y = (height - rect.height) / 2;
+  return rect;
+}
+
+void NearestScaler::Scale(const std::uint32_t* source, int source_width, int source_height,
+                          std::uint8_t* target, std::size_t pitch_bytes, const Rect& area) {
+  if (area.width <= 0 || area.height <= 0 || source_width <= 0 || source_height <= 0) return;
+  if (cached_source_width_ != source_width || cached_target_width_ != area.width) {
+    columns_.resize(static_cast<std::size_t>(area.width));
+    for (int x = 0; x < area.width; ++x) {
+      columns_[static_cast<std::size_t>(x)] =
+          static_cast<int>(static_cast<std::int64_t>(x) * source_width / area.width);
+    }
+    cached_source_width_ = source_width;
+    cached_target_width_ = area.width;
+  }
+  const std::size_t row_bytes = static_cast<std::size_t>(area.width) * sizeof(std::uint32_t);
+  int previous_row = -1;
+  std::uint8_t* previous_target = nullptr;
+  for (int y = 0; y < area.height; ++y) {
+    const int row = static_cast<int>(static_cast<std::int64_t>(y) * source_height / area.height);
+    std::uint8_t* line = target + static_cast<std::size_t>(area.y + y) * pitch_bytes +
+                         static_cast<std::size_t>(area.x) * sizeof(std::uint32_t);
+    if (row == previous_row) {
+      std::memcpy(line, previous_target, row_bytes);
+    } else {
+      const std::uint32_t* from = source + static_cast<std::size_t>(row) *
+                                               static_cast<std::size_t>(source_width);
+      auto* to = reinterpret_cast<std::uint32_t*>(line);
+      for (int x = 0; x < area.width; ++x) to[x] = from[columns_[static_cast<std::size_t>(x)]];
+    }
+    previous_row = row;
+    previous_target = line;
+  }
+}
+
+}  // namespace host
