@@ -112,17 +112,14 @@ void Machine::Step(const Access& access) {
   Nanos target = Now() + access.cost;
   if (access.key != nullptr && handler_depth_ == 0 && config_.poll_skipping) {
     // Record the read, then look for a loop: the last `period` reads equal the `period` before.
-    if (history_size_ == kPollHistory) {
-      std::move(history_.begin() + 1, history_.end(), history_.begin());
-      --history_size_;
-    }
-    history_[history_size_++] = access;
+    history_[history_head_++ & (kPollHistory - 1)] = access;
+    if (history_size_ < kPollHistory) ++history_size_;
     for (int period = 1; period * 2 <= history_size_; ++period) {
       bool loop = true;
       Nanos turn = 0;
       for (int i = 0; i < period && loop; ++i) {
-        const Access& now = history_[history_size_ - 1 - i];
-        const Access& before = history_[history_size_ - 1 - i - period];
+        const Access& now = Recent(i);
+        const Access& before = Recent(i + period);
         loop = now.key == before.key && now.value == before.value;
         turn += now.cost;
       }
@@ -131,7 +128,7 @@ void Machine::Step(const Access& access) {
       // reads; turn the loop in whole turns up to that moment.
       Nanos change = scheduler_.NextEventTime();
       for (int i = 0; i < period; ++i) {
-        const Access& a = history_[history_size_ - 1 - i];
+        const Access& a = Recent(i);
         if (a.is_port) {
           if (PortDevice* device = ports_[a.port]) {
             change = std::min(change, device->NextChange(a.port, Now()));

@@ -164,8 +164,12 @@ class Machine {
 
   // The last few main-level reads, for poll detection; cleared by writes and interrupts.
   static constexpr int kPollHistory = 8;
-  std::array<Access, kPollHistory> history_{};
+  std::array<Access, kPollHistory> history_{};  // a ring; history_head_ is the next slot
+  unsigned history_head_ = 0;
   int history_size_ = 0;
+  const Access& Recent(int back) const {
+    return history_[(history_head_ - 1 - static_cast<unsigned>(back)) & (kPollHistory - 1)];
+  }
 
   DisplaySink* display_ = nullptr;
   std::function<void(std::string_view)> console_;
