@@ -105,11 +105,11 @@ Picture PaintLogo(const char* font_path) {
         // Blinn highlight with the viewer straight in front.
         const float hx = lx, hy = ly, hz = lz + 1.0f;
         const float hl = std::sqrt(hx * hx + hy * hy + hz * hz);
-        const float spec = std::pow(std::max(0.0f, (nx * hx + ny * hy + nz * hz) / hl), 28.0f);
+        const float specular = std::pow(std::max(0.0f, (nx * hx + ny * hy + nz * hz) / hl), 28.0f);
         const float v =
             Clamp01((band_y - kInkTop) / (kInkBottom - kInkTop) - nz * 0.0f + ny * 0.18f);
         Rgb face = Scale(Chrome(v), 0.35f + 0.75f * lambert);
-        face = Add(face, Scale(Rgb{1, 1, 1}, spec * 0.9f));
+        face = Add(face, Scale(Rgb{1, 1, 1}, specular * 0.9f));
         c = Mix(c, face, cover);
       }
       hi.Ref(x, y) = c;
