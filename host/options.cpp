@@ -75,8 +75,8 @@ std::string Usage(Command command, const std::string& name) {
     out << "Usage: " << name << " [OPTION]... [--] PORT-LETTER IRQ-LETTER"
         << (name == "credits" ? " [1]" : "") << "\n"
         << "Runs one program of the show alone on a fresh virtual PC with its DOS command line\n"
-        << "(e.g. '" << name << " f o"
-        << (name == "credits" ? " 1" : "") << "' for a card at 220h on line 11).\n";
+        << "(e.g. '" << name << " f o" << (name == "credits" ? " 1" : "")
+        << "' for a card at 220h on line 11).\n";
   }
   out << "\n"
       << "  --data DIR             folder that plays DOS's current directory (holds veldoran.000)\n"
@@ -89,7 +89,8 @@ std::string Usage(Command command, const std::string& name) {
       << "  --fullscreen           fill the screen\n"
       << "  --smooth               smooth scaling instead of sharp pixels\n"
       << "  --card-port HEX        the sound card's base port, 210 to 260 (default 220)\n"
-      << "  --card-irq N           the sound card's interrupt line: 2 3 5 7 11 12 15 (default 11)\n";
+      << "  --card-irq N           the sound card's interrupt line: 2 3 5 7 11 12 15 (default "
+         "11)\n";
   if (command == Command::kShow) {
     out << "  --skip-end-scroller    end the last program before its end scroller\n";
   }

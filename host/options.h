@@ -28,7 +28,7 @@ struct Options {
   bool skip_end_scroller = false;       // show only
   std::uint16_t card_port = 0x220;
   int card_irq = 11;
-  bool card_given = false;              // --card-port or --card-irq was on the command line
+  bool card_given = false;                 // --card-port or --card-irq was on the command line
   std::vector<std::string> dos_arguments;  // program only
 };
 

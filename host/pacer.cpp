@@ -25,8 +25,8 @@ void Pacer::WaitUntil(vpc::Nanos virtual_time) {
     return;
   }
   if (due > now) {
-    std::this_thread::sleep_until(std::chrono::steady_clock::time_point(
-        std::chrono::nanoseconds(due)));
+    std::this_thread::sleep_until(
+        std::chrono::steady_clock::time_point(std::chrono::nanoseconds(due)));
   }
 }
 

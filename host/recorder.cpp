@@ -11,7 +11,7 @@ namespace host {
 
 namespace {
 constexpr std::uint64_t kRateDen = 1'000'000;  // grid rates are kept to a millionth of a hertz
-constexpr std::uint64_t kOne = 1ull << 32;      // 1.0 in the resampler's 32.32 fixed point
+constexpr std::uint64_t kOne = 1ull << 32;     // 1.0 in the resampler's 32.32 fixed point
 
 // The WAV beside a Y4M: the recorder hands it sound at one fixed rate only.
 class WavTrack : public AudioTrack {
@@ -88,11 +88,11 @@ bool Recorder::Open(int width, int height, double refresh_hz) {
     audio_ = &ffmpeg_->audio();
   } else {
     auto y4m = std::make_unique<Y4mFile>(settings_.path, width, height, rate_num_, rate_den_);
-    auto wav = std::make_unique<WavTrack>(WithExtension(settings_.path, ".wav"),
-                                          settings_.audio_rate_hz);
+    auto wav =
+        std::make_unique<WavTrack>(WithExtension(settings_.path, ".wav"), settings_.audio_rate_hz);
     if (!y4m->ok() || !wav->ok()) {
-      Fail("cannot create " + (y4m->ok() ? WithExtension(settings_.path, ".wav") : settings_.path)
-                                  .string());
+      Fail("cannot create " +
+           (y4m->ok() ? WithExtension(settings_.path, ".wav") : settings_.path).string());
       return false;
     }
     video_file_ = std::move(y4m);
@@ -101,7 +101,8 @@ bool Recorder::Open(int width, int height, double refresh_hz) {
     audio_ = audio_file_.get();
   }
   if (!pending_audio_.empty()) {
-    if (!audio_->Write(pending_audio_.data(), pending_audio_.size() / 2)) Fail("sound write failed");
+    if (!audio_->Write(pending_audio_.data(), pending_audio_.size() / 2))
+      Fail("sound write failed");
     pending_audio_.clear();
   }
   return !failed_;
@@ -212,8 +213,8 @@ bool Recorder::Finish(vpc::Nanos end) {
       if (!video_->Write(held_.data())) Fail("picture write failed");
       ++video_frames_;
     }
-    const auto due = static_cast<std::uint64_t>(
-        static_cast<vpc::Wide>(end) * settings_.audio_rate_hz / vpc::kSecond);
+    const auto due = static_cast<std::uint64_t>(static_cast<vpc::Wide>(end) *
+                                                settings_.audio_rate_hz / vpc::kSecond);
     if (audio_frames_ < due) {
       std::vector<std::int16_t> silence(2 * 4096, 0);
       while (!failed_ && audio_frames_ < due) {

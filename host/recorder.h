@@ -83,7 +83,7 @@ class Recorder : public vpc::DisplaySink, public vpc::AudioSink {
   std::vector<std::uint32_t> held_;            // the picture the next slots show
   std::uint64_t video_frames_ = 0;
 
-  std::vector<std::int16_t> pending_audio_;    // sound that came before the files were open
+  std::vector<std::int16_t> pending_audio_;  // sound that came before the files were open
   std::uint64_t audio_frames_ = 0;
   // Linear resampling state: position between the last two input frames, 32.32 fixed point.
   std::uint64_t resample_phase_ = 0;

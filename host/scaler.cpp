@@ -40,8 +40,8 @@ void NearestScaler::Scale(const std::uint32_t* source, int source_width, int sou
     if (row == previous_row) {
       std::memcpy(line, previous_target, row_bytes);
     } else {
-      const std::uint32_t* from = source + static_cast<std::size_t>(row) *
-                                               static_cast<std::size_t>(source_width);
+      const std::uint32_t* from =
+          source + static_cast<std::size_t>(row) * static_cast<std::size_t>(source_width);
       auto* to = reinterpret_cast<std::uint32_t*>(line);
       for (int x = 0; x < area.width; ++x) to[x] = from[columns_[static_cast<std::size_t>(x)]];
     }

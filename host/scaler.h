@@ -19,8 +19,8 @@ class NearestScaler {
  public:
   // Scales `source` (source_width by source_height, row-major) into `target` at `area`;
   // `pitch_bytes` is the distance between target rows.
-  void Scale(const std::uint32_t* source, int source_width, int source_height,
-             std::uint8_t* target, std::size_t pitch_bytes, const Rect& area);
+  void Scale(const std::uint32_t* source, int source_width, int source_height, std::uint8_t* target,
+             std::size_t pitch_bytes, const Rect& area);
 
  private:
   std::vector<int> columns_;  // source column of each target column, cached per geometry

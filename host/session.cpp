@@ -133,8 +133,8 @@ int RunSession(Command command, const std::string& name, const Options& options,
   }
   std::unique_ptr<ScreenshotSink> screenshots;
   if (!options.screenshot_times.empty()) {
-    screenshots = std::make_unique<ScreenshotSink>(options.screenshot_folder,
-                                                   options.screenshot_times, name);
+    screenshots =
+        std::make_unique<ScreenshotSink>(options.screenshot_folder, options.screenshot_times, name);
     display.Add(screenshots.get());
   }
   machine.SetDisplaySink(&display);
@@ -179,8 +179,10 @@ int RunSession(Command command, const std::string& name, const Options& options,
     }
     const std::size_t missed = options.screenshot_times.size() - screenshots->written().size();
     if (missed > 0) {
-      std::fprintf(stderr, "%s: %zu screenshot(s) not taken (%zu failed to write; the others lie "
-                   "past the end of the run)\n", name.c_str(), missed, screenshots->failures());
+      std::fprintf(stderr,
+                   "%s: %zu screenshot(s) not taken (%zu failed to write; the others lie "
+                   "past the end of the run)\n",
+                   name.c_str(), missed, screenshots->failures());
       if (screenshots->failures() > 0) status = kExitHostFailure;
     }
   }

@@ -12,7 +12,8 @@ std::vector<PlannedRun> ShowPlan(const Catalog& catalog, const vpc::MachineConfi
   const auto port = PortLetter(config.card_port);
   const auto irq = IrqLetter(config.card_irq);
   if (!port || !irq) {
-    throw std::invalid_argument("the sound card's port or interrupt line has no command-line letter");
+    throw std::invalid_argument(
+        "the sound card's port or interrupt line has no command-line letter");
   }
   std::vector<PlannedRun> plan;
   for (const CatalogEntry& entry : catalog.entries()) {

@@ -178,7 +178,8 @@ void WindowSink::Present(const vpc::VideoFrame& frame) {
       sdl.texture = SDL_CreateTexture(sdl.renderer, SDL_PIXELFORMAT_RGB888,
                                       SDL_TEXTUREACCESS_STREAMING, frame.width, frame.height);
       if (sdl.texture != nullptr) {
-        SDL_SetTextureScaleMode(sdl.texture, sdl.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+        SDL_SetTextureScaleMode(sdl.texture,
+                                sdl.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
       }
       sdl.texture_width = frame.width;
       sdl.texture_height = frame.height;
@@ -254,8 +255,8 @@ void WindowSink::Play(const std::int16_t* stereo, std::size_t frames, std::uint3
   }
   if (sdl.converter == nullptr || sdl.converter_rate_hz != rate_hz) {
     if (sdl.converter != nullptr) SDL_FreeAudioStream(sdl.converter);
-    sdl.converter = SDL_NewAudioStream(AUDIO_S16SYS, 2, static_cast<int>(rate_hz), AUDIO_S16SYS,
-                                       2, static_cast<int>(sdl.device_rate_hz));
+    sdl.converter = SDL_NewAudioStream(AUDIO_S16SYS, 2, static_cast<int>(rate_hz), AUDIO_S16SYS, 2,
+                                       static_cast<int>(sdl.device_rate_hz));
     sdl.converter_rate_hz = rate_hz;
     if (sdl.converter == nullptr) return;
   }

@@ -7,14 +7,21 @@ namespace host {
 
 namespace {
 // BT.601 studio range, the colour space a Y4M reader assumes, in 8.8 fixed point.
-std::uint8_t Luma(int r, int g, int b) { return static_cast<std::uint8_t>((66 * r + 129 * g + 25 * b + 128 + (16 << 8)) >> 8); }
-std::uint8_t ChromaB(int r, int g, int b) { return static_cast<std::uint8_t>((-38 * r - 74 * g + 112 * b + 128 + (128 << 8)) >> 8); }
-std::uint8_t ChromaR(int r, int g, int b) { return static_cast<std::uint8_t>((112 * r - 94 * g - 18 * b + 128 + (128 << 8)) >> 8); }
+std::uint8_t Luma(int r, int g, int b) {
+  return static_cast<std::uint8_t>((66 * r + 129 * g + 25 * b + 128 + (16 << 8)) >> 8);
+}
+std::uint8_t ChromaB(int r, int g, int b) {
+  return static_cast<std::uint8_t>((-38 * r - 74 * g + 112 * b + 128 + (128 << 8)) >> 8);
+}
+std::uint8_t ChromaR(int r, int g, int b) {
+  return static_cast<std::uint8_t>((112 * r - 94 * g - 18 * b + 128 + (128 << 8)) >> 8);
+}
 }  // namespace
 
 Y4mFile::Y4mFile(const std::filesystem::path& path, int width, int height, std::uint64_t rate_num,
                  std::uint64_t rate_den)
-    : width_(width), height_(height),
+    : width_(width),
+      height_(height),
       planes_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3) {
   file_ = std::fopen(path.c_str(), "wb");
   if (file_ == nullptr) return;

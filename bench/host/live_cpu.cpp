@@ -46,12 +46,12 @@ int main(int argc, char** argv) {
   const double wall = static_cast<double>(host::WallClock::Now() - wall_start) / vpc::kSecond;
   const double cpu = CpuSeconds() - cpu_start;
   window->Silence();
-  std::printf("live run: %.1f s of show in %.2f s of wall time, %.2f s of CPU: %.1f%% of one core\n",
-              static_cast<double>(machine.Now()) / vpc::kSecond, wall, cpu, 100.0 * cpu / wall);
+  std::printf(
+      "live run: %.1f s of show in %.2f s of wall time, %.2f s of CPU: %.1f%% of one core\n",
+      static_cast<double>(machine.Now()) / vpc::kSecond, wall, cpu, 100.0 * cpu / wall);
   std::printf("frames shown %llu, pacer resyncs %llu%s%s\n",
               static_cast<unsigned long long>(window->frames_shown()),
               static_cast<unsigned long long>(window->pacer().resyncs()),
-              window->audio_error().empty() ? "" : ", no sound: ",
-              window->audio_error().c_str());
+              window->audio_error().empty() ? "" : ", no sound: ", window->audio_error().c_str());
   return report.stop_reason == "time limit reached" ? 0 : 1;
 }

@@ -36,15 +36,15 @@ TEST(CommandLine, RejectsWhatItDoesNotUnderstand) {
   };
   const std::vector<Case> cases = {
       {host::Command::kShow, {"--frobnicate"}},
-      {host::Command::kShow, {"--record"}},               // missing its file
+      {host::Command::kShow, {"--record"}},  // missing its file
       {host::Command::kShow, {"--seconds", "-3"}},
       {host::Command::kShow, {"--seconds", "ten"}},
       {host::Command::kShow, {"--screenshot", "1,x"}},
-      {host::Command::kShow, {"--screenshot", "1:75"}},   // no 75th second in a minute
+      {host::Command::kShow, {"--screenshot", "1:75"}},  // no 75th second in a minute
       {host::Command::kShow, {"--card-port", "228"}},
       {host::Command::kShow, {"--card-port", "300"}},
       {host::Command::kShow, {"--card-irq", "4"}},
-      {host::Command::kShow, {"stray"}},                  // the show takes no arguments
+      {host::Command::kShow, {"stray"}},  // the show takes no arguments
       {host::Command::kProgram, {"--skip-end-scroller", "f", "o"}},
   };
   for (const Case& c : cases) {
@@ -54,11 +54,11 @@ TEST(CommandLine, RejectsWhatItDoesNotUnderstand) {
 }
 
 TEST(CommandLine, ReadsEveryOption) {
-  const Parsed parsed = Parse(host::Command::kShow,
-                              {"--data", "/d", "--record", "out.mp4", "--screenshot", "2,1:00.5",
-                               "--screenshot-dir", "shots", "--fullscreen", "--headless",
-                               "--smooth", "--seconds", "1.5", "--skip-end-scroller",
-                               "--card-port", "260", "--card-irq", "7"});
+  const Parsed parsed =
+      Parse(host::Command::kShow,
+            {"--data", "/d", "--record", "out.mp4", "--screenshot", "2,1:00.5", "--screenshot-dir",
+             "shots", "--fullscreen", "--headless", "--smooth", "--seconds", "1.5",
+             "--skip-end-scroller", "--card-port", "260", "--card-irq", "7"});
   ASSERT_EQ(parsed.status, host::ParseStatus::kRun) << parsed.error;
   const host::Options& o = parsed.options;
   EXPECT_EQ(o.data_folder->string(), "/d");
@@ -85,13 +85,13 @@ TEST(CardLetters, NameEveryJumperSettingAndOnlyThose) {
     int irq;
     const char* letters;
   };
-  const Case cases[] = {{0x210, 2, "ef"}, {0x220, 11, "fo"}, {0x230, 3, "gg"},
+  const Case cases[] = {{0x210, 2, "ef"},  {0x220, 11, "fo"}, {0x230, 3, "gg"},
                         {0x250, 12, "ip"}, {0x260, 15, "js"}, {0x240, 7, "hk"}};
   for (const Case& c : cases) {
     EXPECT_EQ(host::PortLetter(c.port), c.letters[0]);
     EXPECT_EQ(host::IrqLetter(c.irq), c.letters[1]);
-    const auto back = host::DecodeCardLetters(std::string(1, c.letters[0]) + "xyz",
-                                              std::string(1, c.letters[1]));
+    const auto back =
+        host::DecodeCardLetters(std::string(1, c.letters[0]) + "xyz", std::string(1, c.letters[1]));
     ASSERT_TRUE(back.has_value()) << c.letters;
     EXPECT_EQ(back->port, c.port);
     EXPECT_EQ(back->irq, c.irq);

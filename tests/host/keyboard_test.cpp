@@ -23,10 +23,10 @@ TEST(Keyboard, EscapeInjectedAtAVirtualTimeIsReadFromPort60h) {
   vpc::Nanos seen_at = 0;
   host::Catalog catalog;
   catalog.Add("escape", 2, Factory([&](vpc::Cpu& cpu) {
-    SetMode13(cpu);
-    while (cpu.In8(0x60) != 0x01) WaitRetrace(cpu);  // as an effect checks once a frame
-    seen_at = machine.Now();
-  }));
+                SetMode13(cpu);
+                while (cpu.In8(0x60) != 0x01) WaitRetrace(cpu);  // as an effect checks once a frame
+                seen_at = machine.Now();
+              }));
   const auto report = host::Starter(machine, catalog).Run({{"escape", "f o"}});
   EXPECT_FALSE(report.stopped) << report.stop_reason;
   EXPECT_GE(seen_at, kPress);
@@ -39,19 +39,18 @@ TEST(ScanCodes, FollowSetOne) {
     std::optional<std::uint8_t> make;
   };
   const Case cases[] = {
-      {41, 0x01},  // Escape
-      {4, 0x1E},   // A
-      {29, 0x2C},  // Z
-      {30, 0x02},  // 1
-      {39, 0x0B},  // 0
-      {40, 0x1C},  // Enter
-      {44, 0x39},  // Space
-      {58, 0x3B},  // F1
-      {69, 0x58},  // F12
-      {82, 0x48},  // Up, sharing the keypad's 8
-      {225, 0x2A}, // left Shift
-      {0, std::nullopt},
-      {104, std::nullopt},  // F13: not on a PC keyboard
+      {41, 0x01},                              // Escape
+      {4, 0x1E},                               // A
+      {29, 0x2C},                              // Z
+      {30, 0x02},                              // 1
+      {39, 0x0B},                              // 0
+      {40, 0x1C},                              // Enter
+      {44, 0x39},                              // Space
+      {58, 0x3B},                              // F1
+      {69, 0x58},                              // F12
+      {82, 0x48},                              // Up, sharing the keypad's 8
+      {225, 0x2A},                             // left Shift
+      {0, std::nullopt}, {104, std::nullopt},  // F13: not on a PC keyboard
   };
   for (const Case& c : cases) EXPECT_EQ(host::MakeCode(c.usb_usage), c.make) << c.usb_usage;
 }

@@ -2,8 +2,8 @@
 // key to the PC's keyboard controller, and ends the run when it is closed. The outer test runs
 // this binary again under xvfb-run (with a time-out, so it can never hang the suite); the inner
 // tests only run there.
-#include <gtest/gtest.h>
 #include <SDL.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -101,13 +101,14 @@ class LiveWindowInner : public ::testing::Test {
 TEST_F(LiveWindowInner, EscapeReachesTheProgramOnPort60h) {
   std::vector<std::uint8_t> codes;
   host::Catalog catalog;
-  catalog.Add("live", 2, Factory([&codes](vpc::Cpu& cpu) {
-    SetMode13(cpu);
-    for (const std::uint8_t wanted : {0x01, 0x81}) {  // Escape's make code, then its release
-      while (cpu.In8(0x60) != wanted) WaitRetrace(cpu);
-      codes.push_back(wanted);
-    }
-  }));
+  catalog.Add(
+      "live", 2, Factory([&codes](vpc::Cpu& cpu) {
+        SetMode13(cpu);
+        for (const std::uint8_t wanted : {0x01, 0x81}) {  // Escape's make code, then its release
+          while (cpu.In8(0x60) != wanted) WaitRetrace(cpu);
+          codes.push_back(wanted);
+        }
+      }));
   SDL_Event press{};
   press.type = SDL_KEYDOWN;
   press.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
@@ -122,9 +123,9 @@ TEST_F(LiveWindowInner, EscapeReachesTheProgramOnPort60h) {
 TEST_F(LiveWindowInner, RunsOnTheWallClockAndEndsWhenTheWindowCloses) {
   host::Catalog catalog;
   catalog.Add("live", 2, Factory([](vpc::Cpu& cpu) {
-    SetMode13(cpu);
-    for (;;) WaitRetrace(cpu);
-  }));
+                SetMode13(cpu);
+                for (;;) WaitRetrace(cpu);
+              }));
   SDL_Event quit{};
   quit.type = SDL_QUIT;
   const LiveRun run = RunInWindow(catalog, {{140, quit}});  // two seconds of frames
@@ -146,8 +147,7 @@ TEST(LiveWindow, OpensShowsAndClosesUnderXvfb) {
       // The X client and GL driver libraries keep a few allocations until exit, and dlclose their
       // modules so the leak checker cannot even name them: leaks are checked everywhere else.
       "env", std::string(kInnerVariable) + "=1", "SDL_AUDIODRIVER=dummy",
-      "ASAN_OPTIONS=detect_leaks=0", self,
-      "--gtest_filter=LiveWindowInner.*", "--gtest_brief=1"};
+      "ASAN_OPTIONS=detect_leaks=0", self, "--gtest_filter=LiveWindowInner.*", "--gtest_brief=1"};
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);

@@ -74,9 +74,9 @@ TEST_F(RecorderTest, ARunOnThePcFillsAsManyFramesAndSamplesAsItsTimeHolds) {
   machine.SetAudioSink(&recorder);
   host::Catalog catalog;
   catalog.Add("retraces", 2, Factory([](vpc::Cpu& cpu) {
-    SetMode13(cpu);
-    for (;;) WaitRetrace(cpu);
-  }));
+                SetMode13(cpu);
+                for (;;) WaitRetrace(cpu);
+              }));
   const auto report = host::Starter(machine, catalog).Run({{"retraces", "f o"}});
   ASSERT_TRUE(report.stopped);
   machine.card().CatchUp();

@@ -38,8 +38,7 @@ TEST(Scaler, EveryTargetDotComesFromItsNearestSourceDot) {
     for (int x = 0; x < 9; ++x) {
       const bool inside = x >= 1 && x < 8 && y >= 1 && y < 6;
       const std::uint32_t expected =
-          inside ? source[static_cast<std::size_t>((y - 1) * 2 / 5 * 3 + (x - 1) * 3 / 7)]
-                 : 0xDEAD;
+          inside ? source[static_cast<std::size_t>((y - 1) * 2 / 5 * 3 + (x - 1) * 3 / 7)] : 0xDEAD;
       EXPECT_EQ(target[static_cast<std::size_t>(y * 9 + x)], expected) << x << "," << y;
     }
   }

@@ -1,4 +1,6 @@
 // A screenshot asked for at a show time holds the frame the display was shown at that time.
+#include "host/screenshot.h"
+
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -6,7 +8,6 @@
 #include <vector>
 
 #include "host/fan_out.h"
-#include "host/screenshot.h"
 #include "host/starter.h"
 #include "platform/machine.h"
 #include "test_programs.h"
@@ -50,12 +51,13 @@ TEST(Screenshot, HoldsTheFrameShownAtItsTime) {
   host::Catalog catalog;
   // Every frame a different colour 0, so that a shot of the wrong frame cannot pass.
   catalog.Add("colours", 2, Factory([](vpc::Cpu& cpu) {
-    SetMode13(cpu);
-    for (std::uint8_t n = 0;; ++n) {
-      SetDacEntry(cpu, 0, n & 63, static_cast<std::uint8_t>(63 - (n & 63)), n >> 2 & 63);
-      WaitRetrace(cpu);
-    }
-  }));
+                SetMode13(cpu);
+                for (std::uint8_t n = 0;; ++n) {
+                  SetDacEntry(cpu, 0, n & 63, static_cast<std::uint8_t>(63 - (n & 63)),
+                              n >> 2 & 63);
+                  WaitRetrace(cpu);
+                }
+              }));
   host::Starter(machine, catalog).Run({{"colours", "f o"}});
 
   ASSERT_EQ(shots.written().size(), 1u);

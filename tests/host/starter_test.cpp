@@ -39,18 +39,18 @@ TEST_F(StarterTest, TheNextProgramFindsWhatTheLastLeftInTheVgaAndTheCard) {
   std::uint32_t seen_dac = 0;
   std::uint8_t seen_dram = 0;
   catalog_.Add("first", 2, Factory([](vpc::Cpu& cpu) {
-    SetDacEntry(cpu, 7, 12, 34, 56);
-    PokeDram(cpu, kCardBase, 0x54321, 0xA5);
-    Print(cpu, "first ran\r\n");
-    Exit(cpu, 7);
-  }));
+                 SetDacEntry(cpu, 7, 12, 34, 56);
+                 PokeDram(cpu, kCardBase, 0x54321, 0xA5);
+                 Print(cpu, "first ran\r\n");
+                 Exit(cpu, 7);
+               }));
   catalog_.Add("missing", 2, nullptr);
   catalog_.Add("last", 3, Factory([&](vpc::Cpu& cpu) {
-    seen_tail = CommandTail(cpu);
-    seen_dac = GetDacEntry(cpu, 7);
-    seen_dram = PeekDram(cpu, kCardBase, 0x54321);
-    Print(cpu, "last ran\r\n");
-  }));
+                 seen_tail = CommandTail(cpu);
+                 seen_dac = GetDacEntry(cpu, 7);
+                 seen_dram = PeekDram(cpu, kCardBase, 0x54321);
+                 Print(cpu, "last ran\r\n");
+               }));
 
   host::Starter starter(machine_, catalog_);
   std::vector<std::string> announced;
@@ -76,11 +76,12 @@ TEST_F(StarterTest, TheNextProgramFindsWhatTheLastLeftInTheVgaAndTheCard) {
 TEST_F(StarterTest, AStopInsideAProgramEndsThePlanAndIsReported) {
   int later_runs = 0;
   catalog_.Add("spinner", 2, Factory([](vpc::Cpu& cpu) {
-    for (;;) cpu.In8(0x60);  // waits for a key that never comes, until the time limit
-  }));
+                 for (;;) cpu.In8(0x60);  // waits for a key that never comes, until the time limit
+               }));
   catalog_.Add("after", 2, Factory([&](vpc::Cpu&) { ++later_runs; }));
   host::Starter starter(machine_, catalog_);
-  const host::StarterReport report = starter.Run(host::ShowPlan(catalog_, machine_.config(), false));
+  const host::StarterReport report =
+      starter.Run(host::ShowPlan(catalog_, machine_.config(), false));
   EXPECT_TRUE(report.stopped);
   EXPECT_EQ(report.stop_reason, "time limit reached");
   ASSERT_EQ(report.outcomes.size(), 1u);

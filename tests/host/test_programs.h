@@ -95,8 +95,7 @@ inline void SetDramAddress(vpc::Cpu& cpu, std::uint16_t base, std::uint32_t addr
   cpu.Out8(static_cast<std::uint16_t>(base + 0x105), static_cast<std::uint8_t>(address >> 16));
 }
 
-inline void PokeDram(vpc::Cpu& cpu, std::uint16_t base, std::uint32_t address,
-                     std::uint8_t value) {
+inline void PokeDram(vpc::Cpu& cpu, std::uint16_t base, std::uint32_t address, std::uint8_t value) {
   SetDramAddress(cpu, base, address);
   cpu.Out8(static_cast<std::uint16_t>(base + 0x107), value);
 }
