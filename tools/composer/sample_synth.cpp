@@ -117,10 +117,18 @@ bool SampleSynth::Make(const std::string& kind, const std::map<std::string, doub
   } else if (kind == "noise") {
     // A looped wash for risers and sweeps, shaped by volume slides in the score.
     const int n = 8192;
+    const int fade = 512;
+    std::vector<double> raw;
     double low = 0;
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < n + fade; ++i) {
       low += 0.35 * bright * (Noise() - low);
-      shape.wave.push_back(low);
+      raw.push_back(low);
+    }
+    // Crossfade the stretch past the end into the start, so the loop's last sample runs on into
+    // its first as the unbroken noise did.
+    for (int i = 0; i < n; ++i) {
+      const double w = i < fade ? static_cast<double>(i) / fade : 1.0;
+      shape.wave.push_back(raw[i] * w + (i < fade ? raw[n + i] * (1.0 - w) : 0.0));
     }
     shape.loop_length = n;
   } else if (kind == "bass" || kind == "subbass") {

@@ -1,0 +1,92 @@
+#include "tools/composer/sample_synth.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+struct Kind {
+  const char* name;
+  bool loops;
+  bool pitched;  // one cycle every 64 samples, so that C-3 sounds C
+};
+
+const Kind kKinds[] = {{"kick", false, false}, {"snare", false, false},   {"clap", false, false},
+                       {"hat", false, false},  {"openhat", false, false}, {"crash", false, false},
+                       {"noise", true, false}, {"bass", true, true},      {"subbass", true, true},
+                       {"pad", true, true},    {"choir", true, true},     {"lead", true, true},
+                       {"pluck", false, true}, {"bell", false, false}};
+
+TEST(SampleSynth, EveryKindPeaksAtSevenEighthsAndLoopsOnlyWhenItSustains) {
+  composer::SampleSynth synth;
+  for (const Kind& kind : kKinds) {
+    modfile::Sample sample;
+    std::string error;
+    ASSERT_TRUE(synth.Make(kind.name, {}, &sample, &error)) << kind.name << ": " << error;
+    int peak = 0;
+    for (std::int8_t v : sample.data) peak = std::max(peak, std::abs(static_cast<int>(v)));
+    EXPECT_EQ(peak, 112) << kind.name;
+    EXPECT_EQ(sample.data.size() % 2, 0u) << kind.name;
+    EXPECT_LT(sample.data.size(), 65536u) << kind.name;
+    EXPECT_EQ(sample.loop_length_words > 1, kind.loops) << kind.name;
+  }
+}
+
+TEST(SampleSynth, LoopsJoinWithoutAClick) {
+  composer::SampleSynth synth;
+  for (const Kind& kind : kKinds) {
+    if (!kind.loops) continue;
+    modfile::Sample sample;
+    std::string error;
+    ASSERT_TRUE(synth.Make(kind.name, {}, &sample, &error));
+    const int start = 2 * sample.loop_start_words;
+    const int end = start + 2 * sample.loop_length_words;
+    ASSERT_LE(end, static_cast<int>(sample.data.size())) << kind.name;
+    // The step from the loop's last byte back to its first is no bigger than the steps inside.
+    int largest_step = 0;
+    for (int i = start + 1; i < end; ++i) {
+      largest_step = std::max(largest_step, std::abs(sample.data[i] - sample.data[i - 1]));
+    }
+    EXPECT_LE(std::abs(sample.data[start] - sample.data[end - 1]), largest_step) << kind.name;
+  }
+}
+
+TEST(SampleSynth, PitchedKindsRepeatEverySixtyFourSamples) {
+  composer::SampleSynth synth;
+  for (const Kind& kind : kKinds) {
+    if (!kind.pitched) continue;
+    modfile::Sample sample;
+    std::string error;
+    ASSERT_TRUE(synth.Make(kind.name, {}, &sample, &error));
+    // Normalised autocorrelation over the sustained part: high at one cycle, low at half a cycle.
+    const int from = sample.loop_length_words > 1 ? 2 * sample.loop_start_words : 0;
+    const int to = std::min<int>(from + 4096, static_cast<int>(sample.data.size()) - 64);
+    auto correlation = [&](int lag) {
+      double sum = 0, a2 = 0, b2 = 0;
+      for (int i = from; i < to; ++i) {
+        sum += sample.data[i] * sample.data[i + lag];
+        a2 += sample.data[i] * sample.data[i];
+        b2 += sample.data[i + lag] * sample.data[i + lag];
+      }
+      return sum / std::sqrt(a2 * b2);
+    };
+    EXPECT_GT(correlation(composer::kCycleSamples), 0.9) << kind.name;
+    EXPECT_LT(correlation(composer::kCycleSamples / 2), 0.5) << kind.name;
+  }
+}
+
+TEST(SampleSynth, SameRequestGivesTheSameBytes) {
+  composer::SampleSynth first, second;
+  modfile::Sample a, b;
+  std::string error;
+  ASSERT_TRUE(first.Make("snare", {{"decay", 1.2}}, &a, &error));
+  ASSERT_TRUE(second.Make("snare", {{"decay", 1.2}}, &b, &error));
+  EXPECT_EQ(a.data, b.data);
+  EXPECT_FALSE(first.Make("snare", {{"wobble", 1}}, &a, &error));
+  EXPECT_NE(error.find("wobble"), std::string::npos);
+  EXPECT_FALSE(first.Make("harp", {}, &a, &error));
+}
+
+}  // namespace
