@@ -168,8 +168,19 @@ FfmpegPipe::FfmpegPipe(const Settings& settings)
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, video_pipe[0], 0);
   posix_spawn_file_actions_adddup2(&actions, audio_pipe[0], 3);
+  // Ctrl-C at the terminal reaches ffmpeg too; it must not end the encoder before the recorder
+  // has closed the pipes, so the file is finished either way.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t held;
+  sigemptyset(&held);
+  sigaddset(&held, SIGINT);
+  sigaddset(&held, SIGTERM);
+  posix_spawnattr_setsigmask(&attributes, &held);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
   pid_t pid = -1;
-  const int status = posix_spawnp(&pid, "ffmpeg", &actions, nullptr, argv.data(), environ);
+  const int status = posix_spawnp(&pid, "ffmpeg", &actions, &attributes, argv.data(), environ);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   close(video_pipe[0]);
   close(audio_pipe[0]);

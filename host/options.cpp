@@ -98,11 +98,11 @@ std::string Usage(Command command, const std::string& name) {
       << "\n"
       << "Exit status: 0 when the run ended normally (also when the window was closed or the\n"
       << "time limit reached), 1 on a failure of the host (data missing, recording failed,\n"
-      << "the PC deadlocked), 2 on a bad command line";
+      << "the PC deadlocked), 2 on a bad command line, 130 when Ctrl-C ended a recording,\n";
   if (command == Command::kShow) {
-    out << ", 3 when a program ended with a nonzero exit code.\n";
+    out << "3 when a program ended with a nonzero exit code.\n";
   } else {
-    out << ";\notherwise the program's own DOS exit code.\n";
+    out << "otherwise the program's own DOS exit code.\n";
   }
   return out.str();
 }

@@ -9,6 +9,7 @@
 #include "host/data_folder.h"
 #include "host/fan_out.h"
 #include "host/ffmpeg_pipe.h"
+#include "host/interrupt_watch.h"
 #include "host/progress.h"
 #include "host/recorder.h"
 #include "host/screenshot.h"
@@ -120,6 +121,7 @@ int RunSession(Command command, const std::string& name, const Options& options,
   }
   std::unique_ptr<Recorder> recorder;
   std::unique_ptr<ProgressLine> progress;
+  std::unique_ptr<InterruptWatch> interrupts;
   FanOutDisplay display;
   if (window) {
     display.Add(window.get());
@@ -127,8 +129,10 @@ int RunSession(Command command, const std::string& name, const Options& options,
   } else {
     recorder = std::make_unique<Recorder>(ChooseRecording(*record_path, FfmpegAvailable()));
     progress = std::make_unique<ProgressLine>(stderr);
+    interrupts = std::make_unique<InterruptWatch>();
     display.Add(recorder.get());
     display.Add(progress.get());
+    display.Add(interrupts.get());
     machine.SetAudioSink(recorder.get());
   }
   std::unique_ptr<ScreenshotSink> screenshots;
@@ -172,6 +176,10 @@ int RunSession(Command command, const std::string& name, const Options& options,
       std::fprintf(stderr, "%s: recording failed: %s\n", name.c_str(), recorder->error().c_str());
       status = kExitHostFailure;
     }
+  }
+  if (interrupts && interrupts->caught() != 0) {
+    std::fprintf(stderr, "%s: interrupted; the recording ends here\n", name.c_str());
+    if (status == kExitOk) status = 128 + interrupts->caught();
   }
   if (screenshots) {
     for (const auto& path : screenshots->written()) {
