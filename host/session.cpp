@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 #include "host/card_letters.h"
 #include "host/data_folder.h"
@@ -127,7 +128,16 @@ int RunSession(Command command, const std::string& name, const Options& options,
     display.Add(window.get());
     machine.SetAudioSink(window.get());
   } else {
-    recorder = std::make_unique<Recorder>(ChooseRecording(*record_path, FfmpegAvailable()));
+    const RecorderSettings recording = ChooseRecording(*record_path, FfmpegAvailable());
+    if (recording.path != *record_path) {
+      const std::string extension = record_path->extension().string();
+      const bool encoded = extension == ".mp4" || extension == ".mkv" || extension == ".mov";
+      std::fprintf(stderr, "%s: %s: recording to %s instead\n", name.c_str(),
+                   encoded ? "ffmpeg is not on PATH"
+                           : "the recorder writes .mp4, .mkv or .mov (through ffmpeg) or .y4m",
+                   Names(Recorder(recording).outputs()).c_str());
+    }
+    recorder = std::make_unique<Recorder>(recording);
     progress = std::make_unique<ProgressLine>(stderr);
     interrupts = std::make_unique<InterruptWatch>();
     display.Add(recorder.get());
@@ -228,7 +238,12 @@ int HostMain(Command command, const std::string& name, int argc, char** argv,
     case ParseStatus::kRun:
       break;
   }
-  return RunSession(command, name, options, catalog);
+  try {
+    return RunSession(command, name, options, catalog);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "%s: internal error: %s\n", name.c_str(), error.what());
+    return kExitHostFailure;
+  }
 }
 
 }  // namespace host
