@@ -30,6 +30,13 @@ void Player::SetCardVector(vpc::FarPtr address) {
   cpu_.Write16(0, static_cast<std::uint16_t>(entry + 2), address.segment);
 }
 
+std::uint16_t Player::ReadIrqMasks() {
+  // Two statements: the operands of one expression could be read in either order.
+  const std::uint8_t slave = cpu_.In8(0xA1);
+  const std::uint8_t master = cpu_.In8(0x21);
+  return static_cast<std::uint16_t>(slave << 8 | master);
+}
+
 void Player::CardInit(std::uint16_t port, std::uint16_t irq) {
   card_.set_port(port);
   card_irq_ = irq;
@@ -102,7 +109,7 @@ void Player::PlayerStart(std::uint16_t volume_scale, std::uint16_t volume_curve,
     card_.WriteMix(kMixPlay);
     card_.Out(0x0B, IrqLatchTable[card_irq_]);  // must be the very next write after 2x0
 
-    std::uint16_t masks = static_cast<std::uint16_t>(cpu_.In8(0xA1) << 8 | cpu_.In8(0x21));
+    std::uint16_t masks = ReadIrqMasks();
     masks = static_cast<std::uint16_t>(masks & ~(1u << card_irq_));
     cpu_.Out8(0x21, static_cast<std::uint8_t>(masks));
     cpu_.Out8(0xA1, static_cast<std::uint8_t>(masks >> 8));
@@ -127,7 +134,7 @@ void Player::PlayerStop() {
   // Before any PlayerStart there is nothing to put back, and 0:0 must not reach the vector table.
   if (card_vector_saved_) {
     card_.WriteMix(saved_mix_control_);
-    std::uint16_t masks = static_cast<std::uint16_t>(cpu_.In8(0xA1) << 8 | cpu_.In8(0x21));
+    std::uint16_t masks = ReadIrqMasks();
     masks = static_cast<std::uint16_t>(masks | 1u << card_irq_);
     cpu_.Out8(0x21, static_cast<std::uint8_t>(masks));
     cpu_.Out8(0xA1, static_cast<std::uint8_t>(masks >> 8));

@@ -175,6 +175,7 @@ class Player {
   ChannelState* Channel(std::uint16_t channel);          // 1-based; nullptr outside 1..8
   const SampleInfo* Sample(std::uint16_t sample) const;  // 0-based; nullptr outside 0..30
   void SetCardVector(vpc::FarPtr address);
+  std::uint16_t ReadIrqMasks();  // the slave's mask in the high byte, read first
   vpc::FarPtr CardVector();
   std::uint8_t CardVectorNumber() const;
   void EnvFind(std::uint16_t prefix_segment, std::string_view name);

@@ -2,8 +2,13 @@
 // the driver hooks and unhooks the card's interrupt line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
 #include "platform/card/voice.h"
 #include "player/tables.h"
+#include "port_recorder.h"
 #include "replay_support.h"
 
 namespace player_test {
@@ -39,6 +44,66 @@ TEST(Voices, RestartProgramsAddressesVolumeAndFrequency) {
     h.player.PlayerStop();
     for (int v = 0; v < 14; ++v) EXPECT_EQ(h.voice(v).control & 0x03, 0x03) << v;
   });
+}
+
+TEST(Voices, StagesWriteTheRegistersInTheirOrder) {
+  PlayerHarness h;
+  ModuleBuilder module = TestSong();
+  module.Put(0, 0, 0, Cell{1, 428, 0, 0});
+  module.Put(0, 1, 0, Cell{1, 428, 0, 0});  // the same instrument again
+  h.WriteModule(module);
+  constexpr std::uint16_t kPort = PlayerHarness::kPort;
+  PortRecorder card(h.machine.card());
+  card.Cover(h.machine, kPort, kPort + 0xF).Cover(h.machine, kPort + 0x100, kPort + 0x107);
+  const auto stages = [&] {
+    card.log.clear();
+    card.recording = true;
+    h.SettleVoices();
+    card.recording = false;
+    std::vector<std::string> writes;
+    for (const std::string& w : CardWrites(card.log, kPort)) {
+      if (w.find(" 45=") == std::string::npos) writes.push_back(w);  // the timer acknowledge
+    }
+    return writes;
+  };
+  std::vector<std::string> first;
+  std::vector<std::string> again;
+  h.Run([&] {
+    h.Start();
+    h.PlayTicks(1);
+    first = stages();
+    h.PlayTicks(6);
+    again = stages();
+    h.player.PlayerStop();
+  });
+  char frequency[32];
+  std::snprintf(frequency, sizeof frequency, "v0 01=%04Xw", player::FreqOfPeriod(428));
+  const std::vector<std::string> idle = {"v%d 0D=03", "v%d 09=4E20w", "v%d 01=0000w"};
+  std::vector<std::string> others;  // voices 1 to 3: no note, volume and frequency only
+  for (int v = 1; v < 4; ++v) {
+    for (const std::string& form : idle) {
+      char text[32];
+      std::snprintf(text, sizeof text, form.c_str(), v);
+      others.emplace_back(text);
+    }
+  }
+  std::vector<std::string> expected = {
+      // Ramp-down: only the voice about to restart, from its (silent) volume to the floor.
+      "v0 0D=03", "v0 07=4E20w", "v0 08=4E20w", "v0 0D=40",
+      // Update: stop, move, and for a new instrument the end and loop addresses.
+      "v0 00=03", "delay", "v0 0A=0000w", "v0 0B=0000w", "delay", "v0 04=000Fw", "v0 05=A000w",
+      "v0 02=0000w", "v0 03=0000w", "v0 00=03",
+      // From the floor up to volume 48, then the pitch.
+      "v0 0D=03", "v0 07=4E20w", "v0 08=F500w", "v0 0D=00", frequency};
+  expected.insert(expected.end(), others.begin(), others.end());
+  expected.insert(expected.end(), {"v0 00=08", "delay"});  // the start, looping
+  EXPECT_EQ(first, expected);
+  // The same instrument again keeps the end and loop addresses already in the voice.
+  for (const std::string& w : again) {
+    EXPECT_EQ(w.find("v0 04="), std::string::npos) << w;
+    EXPECT_EQ(w.find("v0 02="), std::string::npos) << w;
+  }
+  EXPECT_NE(std::find(again.begin(), again.end(), "v0 0A=0000w"), again.end());
 }
 
 TEST(Voices, SmallVolumeStepIsWrittenDirectlyALargeOneRamps) {
@@ -136,6 +201,40 @@ TEST(Driver, HooksTheLineAndPutsEverythingBack) {
       EXPECT_EQ(mask() >> c.bit & 1, 1);
     });
   }
+}
+
+TEST(Driver, MaskPairIsReadSlaveFirstAndWrittenMasterFirst) {
+  PlayerHarness h;
+  h.WriteModule(TestSong());
+  PortRecorder pic(h.machine.pic());
+  pic.Cover(h.machine, 0x21, 0x21).Cover(h.machine, 0xA1, 0xA1);
+  std::vector<PortAccess> start;
+  std::vector<PortAccess> stop;
+  std::uint8_t master = 0;
+  std::uint8_t slave = 0;
+  h.Run([&] {
+    h.player.CardInit(PlayerHarness::kPort, PlayerHarness::kIrq);
+    h.player.ModLoad("veldoran.000", 0);
+    master = h.machine.pic().master().imr;
+    slave = h.machine.pic().slave().imr;
+    pic.recording = true;
+    h.player.PlayerStart(48, 0, 0);
+    start = std::move(pic.log);
+    pic.log.clear();
+    h.player.PlayerStop();
+    stop = std::move(pic.log);
+  });
+  // Line 11 is bit 3 of the slave's mask; the master's mask goes back unchanged.
+  const auto unmasked = static_cast<std::uint8_t>(slave & ~0x08);
+  EXPECT_EQ(start, (std::vector<PortAccess>{{0xA1, slave, false},
+                                            {0x21, master, false},
+                                            {0x21, master, true},
+                                            {0xA1, unmasked, true}}));
+  EXPECT_EQ(stop,
+            (std::vector<PortAccess>{{0xA1, unmasked, false},
+                                     {0x21, master, false},
+                                     {0x21, master, true},
+                                     {0xA1, static_cast<std::uint8_t>(unmasked | 0x08), true}}));
 }
 
 TEST(Driver, ALineBeyond15IsRefused) {
