@@ -4,10 +4,8 @@
 
 #include <fstream>
 #include <iterator>
-#include <sstream>
 
-#include "tools/composer/score.h"
-#include "tools/composer/score_builder.h"
+#include "show_scores.h"
 #include "tools/datafile/data_file_layout.h"
 #include "tools/datafile/data_file_writer.h"
 
@@ -19,15 +17,7 @@ TEST(BuiltDataFile, HoldsEachScoresModuleAtItsProgramsOffset) {
   const std::vector<std::uint8_t> image((std::istreambuf_iterator<char>(in)), {});
   const char* names[] = {"opening", "rotozoom", "tunnel", "greetings", "landscape", "credits"};
   for (int i = 0; i < 6; ++i) {
-    std::ifstream score_file(std::string(MUSIC_SCORE_DIR) + "/" + names[i] + ".score");
-    std::stringstream text;
-    text << score_file.rdbuf();
-    composer::Score score;
-    modfile::Module module;
-    std::string error;
-    ASSERT_TRUE(composer::ParseScore(text.str(), &score, &error)) << error;
-    ASSERT_TRUE(composer::BuildModule(score, &module, &error)) << error;
-    const std::vector<std::uint8_t> expected = modfile::WriteModule(module, &error);
+    const std::vector<std::uint8_t> expected = music_testing::ComposeShowModuleBytes(names[i]);
     const std::uint32_t offset = datafile::kModuleOffsets[i];
     EXPECT_EQ(datafile::Descramble(image, offset, expected.size()), expected) << names[i];
     if (i == 5) {

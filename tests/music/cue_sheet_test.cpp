@@ -6,11 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
-#include "tools/composer/score.h"
-#include "tools/composer/score_builder.h"
+#include "show_scores.h"
 #include "tools/composer/song_timeline.h"
 
 namespace {
@@ -60,18 +57,6 @@ struct Program {
   double min_total;  // seconds from the player's start to the program's end
   double max_total;
 };
-
-modfile::Module Compose(const std::string& name) {
-  std::ifstream in(std::string(MUSIC_SCORE_DIR) + "/" + name + ".score");
-  std::stringstream text;
-  text << in.rdbuf();
-  composer::Score score;
-  modfile::Module module;
-  std::string error;
-  EXPECT_TRUE(composer::ParseScore(text.str(), &score, &error)) << name << ": " << error;
-  EXPECT_TRUE(composer::BuildModule(score, &module, &error)) << name << ": " << error;
-  return module;
-}
 
 bool Matches(const Step& step, const composer::RowEvent& e) {
   switch (step.kind) {
@@ -136,7 +121,7 @@ double Run(const Program& program, const SongTimeline& t, bool late) {
 }
 
 void Check(const Program& program) {
-  const modfile::Module module = Compose(program.name);
+  const modfile::Module module = music_testing::ComposeShowModule(program.name);
   const SongTimeline timeline(module, 400);
   const double early = Run(program, timeline, false);
   const double late = Run(program, timeline, true);
@@ -282,7 +267,7 @@ TEST(CueSheet, Landscape) {
 TEST(CueSheet, CreditsPlaysThroughTheEndScroller) {
   // Nothing waits on the music; it has to last through the credits (73.8 s), the end scroller
   // (7896 + 254 + 128 retraces) and the music fade (520 retraces) without wrapping.
-  const modfile::Module module = Compose("credits");
+  const modfile::Module module = music_testing::ComposeShowModule("credits");
   const SongTimeline timeline(module, 400);
   const double needed = 5166 / 70.0 + (7896 + 254 + 128 + 520) * kFrame;
   EXPECT_GT(timeline.FirstWrapSeconds(), needed + 3.0);
@@ -296,7 +281,7 @@ TEST(CueSheet, ModulesFitBeforeTheNextOffset) {
   const std::size_t room[] = {257096, 300926, 328470, 460382, 153764, 2000000};
   for (int i = 0; i < 6; ++i) {
     std::string error;
-    const auto bytes = modfile::WriteModule(Compose(names[i]), &error);
+    const auto bytes = modfile::WriteModule(music_testing::ComposeShowModule(names[i]), &error);
     ASSERT_FALSE(bytes.empty()) << names[i] << ": " << error;
     EXPECT_LE(bytes.size(), room[i]) << names[i];
     std::printf("%-10s %7zu bytes of %7zu\n", names[i], bytes.size(), room[i]);

@@ -4,26 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include "tools/composer/preview_mixer.h"
-#include "tools/composer/score.h"
-#include "tools/composer/score_builder.h"
+#include "show_scores.h"
 
 namespace {
-
-modfile::Module Compose(const std::string& name) {
-  std::ifstream in(std::string(MUSIC_SCORE_DIR) + "/" + name + ".score");
-  std::stringstream text;
-  text << in.rdbuf();
-  composer::Score score;
-  modfile::Module module;
-  std::string error;
-  EXPECT_TRUE(composer::ParseScore(text.str(), &score, &error)) << name << ": " << error;
-  EXPECT_TRUE(composer::BuildModule(score, &module, &error)) << name << ": " << error;
-  return module;
-}
 
 TEST(Levels, EvenAcrossTheShowAndNeverClipping) {
   struct Case {
@@ -35,7 +20,7 @@ TEST(Levels, EvenAcrossTheShowAndNeverClipping) {
                         {"greetings", 48, 163}, {"landscape", 48, 148}, {"credits", 48, 200}};
   double quietest = 0, loudest = -100;
   for (const Case& c : cases) {
-    const modfile::Module module = Compose(c.name);
+    const modfile::Module module = music_testing::ComposeShowModule(c.name);
     composer::PreviewMixer mixer(module, c.volume_scale, 8000);
     composer::MixStats stats;
     mixer.Render(c.seconds, &stats);

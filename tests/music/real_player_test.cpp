@@ -6,24 +6,15 @@
 // module player tool.)
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
-#include "tools/composer/score.h"
-#include "tools/composer/score_builder.h"
+#include "show_scores.h"
 #include "tools/composer/song_timeline.h"
 #include "tools/modplay/modplay_core.h"
 
 namespace {
 
 std::vector<std::uint8_t> ComposeBytes(const std::string& name, modfile::Module* module) {
-  std::ifstream in(std::string(MUSIC_SCORE_DIR) + "/" + name + ".score");
-  std::stringstream text;
-  text << in.rdbuf();
-  composer::Score score;
+  *module = music_testing::ComposeShowModule(name);
   std::string error;
-  EXPECT_TRUE(composer::ParseScore(text.str(), &score, &error)) << name << ": " << error;
-  EXPECT_TRUE(composer::BuildModule(score, module, &error)) << name << ": " << error;
   return modfile::WriteModule(*module, &error);
 }
 
