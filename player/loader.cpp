@@ -232,8 +232,11 @@ void Player::LoadSample(int index, std::uint32_t header, bool thirty_one, std::u
       card_.PokeDram(next_card_address_ + i, value);
     }
     // The card interpolates towards the byte after the last one it plays: a looping sample gets a
-    // copy of its loop-start byte there, any other a copy of its own last byte.
-    const std::uint32_t guard_from = info.loop_start != 0 ? info.loop_start : kept - 1;
+    // copy of its loop-start byte there, any other a copy of its own last byte. A loop start on
+    // the byte after the sample names no byte of it (the staging buffer holds an older sample
+    // there), so that sample gets its last byte too.
+    const bool loop_byte = info.loop_start != 0 && info.loop_start < kept;
+    const std::uint32_t guard_from = loop_byte ? info.loop_start : kept - 1;
     card_.PokeDram(next_card_address_ + kept,
                    cpu_.Read8(staging, static_cast<std::uint16_t>(guard_from)));
     next_card_address_ += kept + 1;

@@ -184,6 +184,23 @@ TEST(Damaged, SampleFieldsBeyondWhatTheFormatHolds) {
   });
 }
 
+TEST(Damaged, LoopStartAtTheSampleEndGuardsWithTheLastByte) {
+  PlayerHarness h;
+  ModuleBuilder module(4);
+  module.Sample(1, SampleSpec{.words = 300, .first = 0x10});
+  // The loop starts on the byte after the sample: there is no loop-start byte to copy, and the
+  // staging buffer still holds sample 1 there.
+  module.Sample(
+      2, SampleSpec{.words = 100, .loop_start_words = 100, .loop_length_words = 1, .first = 0x50});
+  h.WriteModule(module);
+  h.Run([&] {
+    h.player.CardInit(PlayerHarness::kPort, PlayerHarness::kIrq);
+    EXPECT_GT(h.player.ModLoad(datafile::kFileName, 0), 3);
+    EXPECT_EQ(h.player.sample(1).loop_length, 0);
+    EXPECT_EQ(h.ReadDram(601 + 200), static_cast<std::uint8_t>(0x50 + 199));
+  });
+}
+
 TEST(Damaged, TruncatedFileKeepsTheSamplesRead) {
   PlayerHarness h;
   ModuleBuilder module(4);
