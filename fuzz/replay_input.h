@@ -8,7 +8,7 @@
 namespace fuzz {
 
 // Virtual seconds of replay per input.
-inline constexpr double kReplaySeconds = 1.0;
+inline constexpr double kReplaySeconds = 2.0;
 
 // Returns the number of row steps the replay made (0 when nothing loaded). Anything the player
 // does wrong shows as a crash, a sanitizer report or a fault the virtual PC logged (which aborts).

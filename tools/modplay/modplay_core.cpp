@@ -36,6 +36,18 @@ class CountingSink : public vpc::AudioSink {
   std::uint32_t rate_hz_ = 0;
 };
 
+// Nobody watches this program's screen. The sequencer's screen-off bit (clocking mode, index 1,
+// bit 5) keeps the adapter's timing but spares it reading the text screen on every line, which
+// would otherwise cost most of a replay's time.
+void BlankScreen(vpc::Cpu& cpu) {
+  constexpr std::uint16_t kSequencerIndex = 0x3C4;
+  constexpr std::uint16_t kSequencerData = 0x3C5;
+  constexpr std::uint8_t kClockingMode = 0x01;
+  constexpr std::uint8_t kScreenOff = 0x20;
+  cpu.Out8(kSequencerIndex, kClockingMode);
+  cpu.Out8(kSequencerData, static_cast<std::uint8_t>(cpu.In8(kSequencerData) | kScreenOff));
+}
+
 // The part program's music frame and nothing else.
 class PlayProgram : public vpc::Program {
  public:
@@ -45,6 +57,7 @@ class PlayProgram : public vpc::Program {
 
   void Main() override {
     vpc::Cpu cpu(machine_);
+    BlankScreen(cpu);
     auto player = std::make_unique<player::Player>(
         cpu, player::PlayerBuild{.offset_without_note = config_.offset_without_note});
     player->CardInit(config_.card_port, config_.card_irq);
@@ -138,6 +151,8 @@ PlayReport PlayInFolder(const std::filesystem::path& dos_folder, std::uint32_t o
   machine_config.card_port = config.card_port;
   machine_config.card_irq = config.card_irq;
   vpc::Machine machine(machine_config);
+  // Nobody looks at the screen: the adapter then keeps its timing but paints no pixels.
+  machine.SetDisplaySink(nullptr);
 
   PlayReport report;
   CountingSink counter(audio);
