@@ -54,69 +54,54 @@ std::uint8_t ReadIndexed(vpc::Cpu& cpu, std::uint16_t port, std::uint8_t index) 
   return cpu.In8(static_cast<std::uint16_t>(port + 1));
 }
 
-class OpeningRun : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    vpc::MachineConfig config;
-    config.dos_folder = SHOW_DATA_FOLDER;
-    config.time_limit = 120 * vpc::kSecond;  // a safety net: the opening takes under a minute
-    run_ = new Run(config);
-    run_->Go();
+// One run of the opening from boot, watched: scene starts, first row steps, every frame.
+struct WatchedRun {
+  explicit WatchedRun(const vpc::MachineConfig& config)
+      : machine(config), cpu(machine), program(cpu), frames(program) {}
+  void Go() {
+    program.SetSceneObserver([this](Scene scene) {
+      starts.push_back(SceneStart{scene, machine.Now()});
+    });
+    program.player().SetTickObserver([this] {
+      const std::uint16_t position = program.player().PlayerGetPosition();
+      const std::uint16_t row = program.player().current_row();
+      if (first_at.count({position, row}) == 0) first_at[{position, row}] = machine.Now();
+    });
+    machine.SetDisplaySink(&frames);
+    result = machine.Run(program, "opening", "f o");
   }
-  static void TearDownTestSuite() {
-    delete run_;
-    run_ = nullptr;
+  vpc::Nanos StartOf(Scene scene) const {
+    for (const SceneStart& start : starts) {
+      if (start.scene == scene) return start.time;
+    }
+    return -1;
   }
-
-  struct Run {
-    explicit Run(const vpc::MachineConfig& config)
-        : machine(config), cpu(machine), program(cpu), frames(program) {}
-    void Go() {
-      program.SetSceneObserver([this](Scene scene) {
-        starts.push_back(SceneStart{scene, machine.Now()});
-      });
-      program.player().SetTickObserver([this] {
-        const std::uint16_t position = program.player().PlayerGetPosition();
-        const std::uint16_t row = program.player().current_row();
-        if (first_at.count({position, row}) == 0) first_at[{position, row}] = machine.Now();
-      });
-      machine.SetDisplaySink(&frames);
-      result = machine.Run(program, "opening", "f o");
-    }
-    vpc::Nanos StartOf(Scene scene) const {
-      for (const SceneStart& start : starts) {
-        if (start.scene == scene) return start.time;
-      }
-      return -1;
-    }
-    vpc::Machine machine;
-    vpc::Cpu cpu;
-    opening::OpeningProgram program;
-    SceneFrames frames;
-    vpc::RunResult result;
-    std::vector<SceneStart> starts;
-    std::map<std::pair<int, int>, vpc::Nanos> first_at;  // (position, row) -> first row step
-  };
-  static Run* run_;
+  vpc::Machine machine;
+  vpc::Cpu cpu;
+  opening::OpeningProgram program;
+  SceneFrames frames;
+  vpc::RunResult result;
+  std::vector<SceneStart> starts;
+  std::map<std::pair<int, int>, vpc::Nanos> first_at;  // (position, row) -> first row step
 };
 
-OpeningRun::Run* OpeningRun::run_ = nullptr;
-
-TEST_F(OpeningRun, ExitsNormallyWithoutAFault) {
-  EXPECT_EQ(run_->result.exit_code, 0);
-  EXPECT_EQ(run_->result.console, "");
-  EXPECT_EQ(run_->machine.faults().SeriousCount(), 0u);
-  EXPECT_LT(run_->machine.Now(), 60 * vpc::kSecond);
+void ExpectCleanExit(WatchedRun& run) {
+  SCOPED_TRACE("ExpectCleanExit");
+  EXPECT_EQ(run.result.exit_code, 0);
+  EXPECT_EQ(run.result.console, "");
+  EXPECT_EQ(run.machine.faults().SeriousCount(), 0u);
+  EXPECT_LT(run.machine.Now(), 60 * vpc::kSecond);
 }
 
-TEST_F(OpeningRun, ScenesComeInOrderAndTakeTheirCounts) {
-  ASSERT_EQ(run_->starts.size(), 12u);
-  for (std::size_t i = 0; i < run_->starts.size(); ++i) {
-    EXPECT_EQ(static_cast<int>(run_->starts[i].scene), static_cast<int>(i));
+void ExpectScenesInOrderAndOnTime(WatchedRun& run) {
+  SCOPED_TRACE("ExpectScenesInOrderAndOnTime");
+  ASSERT_EQ(run.starts.size(), 12u);
+  for (std::size_t i = 0; i < run.starts.size(); ++i) {
+    EXPECT_EQ(static_cast<int>(run.starts[i].scene), static_cast<int>(i));
   }
-  const auto length = [](Scene scene) {
+  const auto length = [&run](Scene scene) {
     const Scene next = static_cast<Scene>(static_cast<int>(scene) + 1);
-    return static_cast<double>(run_->StartOf(next) - run_->StartOf(scene)) / vpc::kSecond;
+    return static_cast<double>(run.StartOf(next) - run.StartOf(scene)) / vpc::kSecond;
   };
   const double frame = 1.0 / 70;
   // 128 ticks at 70 Hz each way; the notice: 128 + 8 x 197 + 1 ticks for its 198 codes.
@@ -130,41 +115,43 @@ TEST_F(OpeningRun, ScenesComeInOrderAndTakeTheirCounts) {
   EXPECT_NEAR(length(Scene::kEndPicture), 31 / 60.0, 2 * frame);
 }
 
-TEST_F(OpeningRun, TheLogoSlidesInOnTheFirstFrameAfterPosition3Row16) {
-  ASSERT_EQ(run_->first_at.count({3, 16}), 1u);
-  const vpc::Nanos row_step = run_->first_at.at({3, 16});
-  const vpc::Nanos slide = run_->StartOf(Scene::kLogoSlide);
+void ExpectLogoOnTheFirstFrameAfterItsRow(WatchedRun& run) {
+  SCOPED_TRACE("ExpectLogoOnTheFirstFrameAfterItsRow");
+  ASSERT_EQ(run.first_at.count({3, 16}), 1u);
+  const vpc::Nanos row_step = run.first_at.at({3, 16});
+  const vpc::Nanos slide = run.StartOf(Scene::kLogoSlide);
   ASSERT_GE(slide, row_step);
   EXPECT_LT(slide - row_step, vpc::kMillisecond);
   // No retrace passed between the row step and the slide's first start address.
-  for (const vpc::Nanos t : run_->frames.frame_times()) {
+  for (const vpc::Nanos t : run.frames.frame_times()) {
     EXPECT_FALSE(t > row_step && t <= slide) << "frame at " << t;
   }
   // The wait began before the row came: the song was not missed.
-  EXPECT_LT(run_->StartOf(Scene::kMusicWait), row_step);
+  EXPECT_LT(run.StartOf(Scene::kMusicWait), row_step);
 }
 
-TEST_F(OpeningRun, NoMusicWaitLastsMoreThanAFewSeconds) {
+void ExpectShortMusicWaits(WatchedRun& run) {
+  SCOPED_TRACE("ExpectShortMusicWaits");
   const double logo_wait =
-      static_cast<double>(run_->StartOf(Scene::kLogoSlide) - run_->StartOf(Scene::kMusicWait)) /
+      static_cast<double>(run.StartOf(Scene::kLogoSlide) - run.StartOf(Scene::kMusicWait)) /
       vpc::kSecond;
   const double end_wait =
-      static_cast<double>(run_->StartOf(Scene::kDone) - run_->StartOf(Scene::kEndWait)) /
-      vpc::kSecond;
+      static_cast<double>(run.StartOf(Scene::kDone) - run.StartOf(Scene::kEndWait)) / vpc::kSecond;
   std::printf("music waits: logo %.3f s, end %.3f s\n", logo_wait, end_wait);
   EXPECT_LT(logo_wait, 3.0);
   EXPECT_LT(end_wait, 3.0);
   // The text scene ends at position 5 row 16, the end wait at row 28 of that position.
-  ASSERT_EQ(run_->first_at.count({5, 16}), 1u);
-  ASSERT_EQ(run_->first_at.count({5, 28}), 1u);
-  EXPECT_LT(run_->StartOf(Scene::kEndPicture) - run_->first_at.at({5, 16}), vpc::kSecond / 35);
-  EXPECT_LT(run_->StartOf(Scene::kDone) - run_->first_at.at({5, 28}), vpc::kMillisecond);
+  ASSERT_EQ(run.first_at.count({5, 16}), 1u);
+  ASSERT_EQ(run.first_at.count({5, 28}), 1u);
+  EXPECT_LT(run.StartOf(Scene::kEndPicture) - run.first_at.at({5, 16}), vpc::kSecond / 35);
+  EXPECT_LT(run.StartOf(Scene::kDone) - run.first_at.at({5, 28}), vpc::kMillisecond);
   // All seven lines of the logo text were typed before the music ended the scene.
-  EXPECT_EQ(run_->program.writers().state().line, 7);
+  EXPECT_EQ(run.program.writers().state().line, 7);
 }
 
-TEST_F(OpeningRun, LeavesTheEndPictureUnchainedForTheNextProgram) {
-  vpc::Cpu& cpu = run_->cpu;
+void ExpectHandoverScreen(WatchedRun& run) {
+  SCOPED_TRACE("ExpectHandoverScreen");
+  vpc::Cpu& cpu = run.cpu;
   EXPECT_EQ(ReadIndexed(cpu, 0x3C4, 0x04) & 0x08, 0);  // chain 4 off
   EXPECT_EQ(ReadIndexed(cpu, 0x3D4, 0x09), 0x41);
   EXPECT_EQ(ReadIndexed(cpu, 0x3D4, 0x0C), 0xBB);
@@ -194,17 +181,34 @@ TEST_F(OpeningRun, LeavesTheEndPictureUnchainedForTheNextProgram) {
   EXPECT_EQ(wrong_colour, 0);
 }
 
-TEST_F(OpeningRun, WritesAPictureOfEveryScene) {
+void WriteScenePictures(WatchedRun& run) {
+  SCOPED_TRACE("WriteScenePictures");
   const std::filesystem::path folder = OPENING_SCENE_FOLDER;
   std::filesystem::create_directories(folder);
-  for (const auto& [scene, frame] : run_->frames.last()) {
+  for (const auto& [scene, frame] : run.frames.last()) {
     ASSERT_EQ(frame.pixels.size(), static_cast<std::size_t>(frame.width) * frame.height);
     const std::filesystem::path path = folder / (std::string(SceneName(scene)) + ".png");
     EXPECT_TRUE(host::WritePng(path, frame.width, frame.height, frame.pixels.data())) << path;
   }
   std::printf("scene pictures in %s\n", folder.c_str());
   // Every scene that lasts a frame or more was seen.
-  EXPECT_GE(run_->frames.last().size(), 9u);
+  EXPECT_GE(run.frames.last().size(), 9u);
+}
+
+// One run serves every check: a whole run is the expensive part (about a second, far more under
+// the sanitizers).
+TEST(OpeningRun, RunsFromBootToItsExitOnItsMusicPoints) {
+  vpc::MachineConfig config;
+  config.dos_folder = SHOW_DATA_FOLDER;
+  config.time_limit = 120 * vpc::kSecond;  // a safety net: the opening takes under a minute
+  WatchedRun run(config);
+  run.Go();
+  ExpectCleanExit(run);
+  ExpectScenesInOrderAndOnTime(run);
+  ExpectLogoOnTheFirstFrameAfterItsRow(run);
+  ExpectShortMusicWaits(run);
+  ExpectHandoverScreen(run);
+  WriteScenePictures(run);
 }
 
 }  // namespace
