@@ -87,7 +87,7 @@ std::string Usage(Command command, const std::string& name) {
       << "  --screenshot-dir DIR   where the pictures go (default: current directory)\n"
       << "  --seconds N            stop after N seconds of show time\n"
       << "  --fullscreen           fill the screen\n"
-      << "  --smooth               smooth scaling instead of sharp pixels\n"
+      << "  --smooth               smooth scaling instead of sharp pixels (where a GPU scales)\n"
       << "  --card-port HEX        the sound card's base port, 210 to 260 (default 220)\n"
       << "  --card-irq N           the sound card's interrupt line: 2 3 5 7 11 12 15 (default "
          "11)\n";
