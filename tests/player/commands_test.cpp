@@ -190,6 +190,26 @@ TEST(Commands, DefaultVolumeAbove64PlaysAs64) {
   EXPECT_EQ(ticks[0].channels[0].volume, 64);
 }
 
+TEST(Commands, FinePortaDownBeyondTheLowestNoteStaysOnIt) {
+  // E2x clamps only the period: from 1814, whose table note is 1712, the last note's period ends
+  // above every period the note lookup has. It reads as the lowest note.
+  PlayerHarness h;
+  ModuleBuilder module = TestSong();
+  module.Put(0, 0, 0, Cell{1, 1814, 0xE, 0x2F});
+  module.Put(0, 1, 0, Cell{0, 0, 0x0, 0x37});
+  h.WriteModule(module);
+  h.Run([&] {
+    h.Start();
+    h.PlayTicks(7);
+    EXPECT_EQ(h.player.channel(0).period, 1712 + 15);
+    EXPECT_EQ(h.player.channel(0).last_note_period, 1814 + 15);
+    EXPECT_EQ(h.player.PlayerGetChannelNote(1), 0);
+    EXPECT_EQ(h.player.channel(0).arpeggio_periods,
+              (std::array<std::uint16_t, 3>{1712, 1440, 1140}));
+    h.player.PlayerStop();
+  });
+}
+
 TEST(Commands, PanCommands) {
   PlayerHarness h;
   ModuleBuilder module = TestSong();

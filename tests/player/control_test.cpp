@@ -1,6 +1,7 @@
 // The control interface, the ULTRASND lookup, and modules damaged in the ways a loader meets.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "player/tables.h"
@@ -201,6 +202,47 @@ TEST(Damaged, LoopStartAtTheSampleEndGuardsWithTheLastByte) {
   });
 }
 
+TEST(Damaged, ArbitraryCellsKeepTheReplayInsideItsTables) {
+  // Every byte of every cell drawn from a fixed-seed generator: all commands with all parameters,
+  // periods beyond the limits and instrument numbers beyond the samples.
+  std::mt19937 random(20240611);
+  ModuleBuilder module = TestSong(8, 8);
+  module.Restart(200);
+  for (int p = 0; p < 8; ++p) module.Order(p, static_cast<int>(random() % 8));
+  for (int p = 0; p < 8; ++p) {
+    for (int row = 0; row < 64; ++row) {
+      for (int c = 0; c < 8; ++c) {
+        Cell cell{static_cast<std::uint8_t>(random()), static_cast<std::uint16_t>(random() & 0xFFF),
+                  static_cast<std::uint8_t>(random() & 0xF), static_cast<std::uint8_t>(random())};
+        if (cell.command == 0xF)
+          cell.parameter = 0x40 | (cell.parameter & 0x3F);  // keep time going
+        if (cell.command == 0xE && (cell.parameter >> 4) == 0xE) cell.parameter = 0xE1;
+        module.Put(p, row, c, cell);
+      }
+    }
+  }
+  PlayerHarness h({.offset_without_note = true});
+  h.WriteModule(module);
+  h.Run([&] {
+    h.Start();
+    for (int i = 0; i < 6; ++i) h.PlayTicks(500);
+    h.player.PlayerStop();
+  });
+  for (const TickRecord& t : h.ticks) {
+    EXPECT_LE(t.row, 63);
+    EXPECT_GE(t.position_number, 1);
+    EXPECT_LE(t.position_number, 8);
+    for (int c = 0; c < 8; ++c) {
+      const player::ChannelState& ch = t.channels[c];
+      EXPECT_LE(ch.volume, 64);
+      EXPECT_LE(ch.tremolo_volume, 64);
+      EXPECT_LE(ch.instrument, 31);
+      EXPECT_LE(ch.arpeggio_phase, 2);
+      EXPECT_LE(ch.period, 1814);
+    }
+  }
+}
+
 TEST(Damaged, TruncatedFileKeepsTheSamplesRead) {
   PlayerHarness h;
   ModuleBuilder module(4);
@@ -208,7 +250,7 @@ TEST(Damaged, TruncatedFileKeepsTheSamplesRead) {
   module.Sample(2, SampleSpec{.words = 100, .first = 0x22});
   module.Sample(3, SampleSpec{.words = 10, .first = 0x33});
   auto bytes = module.Build();
-  bytes.resize(bytes.size() - 20 - 150);  // sample 3 gone, sample 2 cut
+  bytes.erase(bytes.end() - (20 + 150), bytes.end());  // sample 3 gone, sample 2 cut
   WriteDataFile(h.folder.path(), bytes);
   h.Run([&] {
     h.player.CardInit(PlayerHarness::kPort, PlayerHarness::kIrq);
