@@ -1,0 +1,70 @@
+// The rasterisers' working storage: the polygon being filled and the edge walkers that follow its
+// two sides with Bresenham error terms, stepping down (scanline and row fills) or across (column
+// fills). Interpolants are 8.8 fixed point in 16 bits.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "engine/object_record.h"
+
+namespace engine {
+
+// Which value a column or row fill carries across the face.
+enum class ColumnMode { kGouraud, kTextured };
+enum class RowMode { kGouraud, kTextured };
+
+struct PolygonBuffer {
+  FaceCorners corners{};
+  std::array<std::uint8_t, 4> intensities{};
+  std::uint8_t colour = 0;  // the flat colour, or the bank base of a textured face
+  int first = 0;            // top (or left) corner
+  int last = 0;             // bottom (or right) corner: where the walkers stop
+  int interpolants = 1;     // 1 (intensity) or 2 (u, v)
+};
+
+// Follows one side of the scanline fill down, one row a step.
+struct EdgeWalker {
+  std::int8_t direction = 0;  // -1 left side, +1 right side: the step through the corner indices
+  std::int16_t rows_left = 0;
+  std::uint8_t end_corner = 0;
+  std::int16_t x = 0;
+  std::int16_t error = 0;
+  std::uint16_t adx = 0;
+  std::uint16_t dy = 0;
+  std::int16_t x_step = 0;
+};
+
+// Follows the upper (+1) or lower (-1) side of the column fill, one column a step.
+struct ColumnEdgeWalker {
+  std::int8_t direction = 0;
+  std::int16_t columns_left = 0;
+  std::uint8_t end_corner = 0;
+  std::array<std::uint16_t, 2> values{};  // intensity, or u then v
+  std::array<std::int16_t, 2> steps{};
+  std::int16_t y = 0;
+  std::int16_t error = 0;
+  std::uint16_t ady = 0;
+  std::uint16_t dx = 0;
+  std::int16_t y_step = 0;
+};
+
+// The column walker turned a quarter: follows one side of the row fill down.
+struct RowEdgeWalker {
+  std::int8_t direction = 0;
+  std::int16_t rows_left = 0;
+  std::uint8_t end_corner = 0;
+  std::array<std::uint16_t, 2> values{};
+  std::array<std::int16_t, 2> steps{};
+  std::int16_t x = 0;
+  std::int16_t error = 0;
+  std::uint16_t adx = 0;
+  std::uint16_t dy = 0;
+  std::int16_t x_step = 0;
+};
+
+// Texel coordinates of the four corners of every textured face.
+inline constexpr std::array<std::array<std::uint8_t, 2>, 4> kTextureCornerTable{
+    {{0, 0}, {127, 0}, {127, 127}, {0, 127}}};
+
+}  // namespace engine
