@@ -1,0 +1,57 @@
+#include "parts/landscape/column_spans.h"
+
+namespace landscape {
+
+Slice StartWalk(std::uint32_t distance, int start_row, std::int32_t u0) {
+  Slice slice;
+  slice.distance = distance;
+  const int column = (u0 >> 16) & 255;  // arithmetic shift: the floor for negative u0
+  slice.address = static_cast<std::uint16_t>(((start_row & 255) << 8) + column);
+  slice.fraction = static_cast<std::uint16_t>(u0 & 0xFFFF);
+  return slice;
+}
+
+void WriteSpan(std::uint8_t* bottom, int n, std::uint16_t colour, std::int16_t step) {
+  std::uint8_t* pixel = bottom - (n - 1) * kScreenWidth;
+  for (int j = 0; j < n; ++j, pixel += kScreenWidth) {
+    *pixel = static_cast<std::uint8_t>(colour >> 8);
+    colour = static_cast<std::uint16_t>(colour + step);
+  }
+}
+
+void DrawSlice(ColumnWork& work, const Slice& slice, const std::uint8_t* heights,
+               const std::uint8_t* colours, std::uint8_t* frame) {
+  const std::uint32_t column_step = 32 * slice.distance;
+  std::uint16_t a = slice.address;
+  std::uint32_t f = slice.fraction;
+  for (int x = 0; x < kScreenWidth; ++x) {
+    f += column_step;
+    if (f > 0xFFFF) {
+      f &= 0xFFFF;
+      a = static_cast<std::uint16_t>(a + 1);
+    }
+    const std::uint16_t next = static_cast<std::uint16_t>(a + 1);
+    // Height in 8.8 between the two cells; the product is floored toward minus infinity.
+    const int h0 = heights[a];
+    const int delta = heights[next] - h0;
+    const std::uint32_t h88 = static_cast<std::uint32_t>(256 * h0 + ((delta * static_cast<int>(f)) >> 8));
+    const std::uint32_t p = (h88 * slice.scale) >> 16;
+    int y = static_cast<std::int16_t>(slice.base_row - static_cast<std::int32_t>(p));
+    if (y < 0) y = -1;
+    if (y > 199) y = 199;
+    // Colour in 8.8: the byte difference taken as signed, in steps of 2/256 of a colour.
+    const int c0 = colours[a];
+    const int dc = static_cast<std::int8_t>(static_cast<std::uint8_t>(colours[next] - c0));
+    const std::uint16_t c88 = static_cast<std::uint16_t>(256 * c0 + 2 * dc * static_cast<int>(f >> 9));
+    const int old = work.top[x];
+    const std::uint16_t old_colour = work.colour[x];
+    work.top[x] = static_cast<std::int16_t>(y);
+    work.colour[x] = c88;
+    if (y <= old) continue;
+    const int n = y - old;
+    const auto step = static_cast<std::int16_t>(static_cast<std::int16_t>(c88 - old_colour) / n);
+    WriteSpan(frame + y * kScreenWidth + x, n, old_colour, step);
+  }
+}
+
+}  // namespace landscape

@@ -1,0 +1,216 @@
+// The whole landscape from boot on the virtual PC, after a small program that leaves the screen
+// the greetings leave (chained 320x200, every pixel colour 255, 255 white): its scenes in order,
+// the music points it waits for, and the screen it leaves for the credits. A picture of the last
+// frame of every scene goes to LANDSCAPE_SCENE_FOLDER.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "host/png.h"
+#include "parts/landscape/landscape_part.h"
+#include "platform/cpu.h"
+#include "platform/machine.h"
+#include "platform/sinks.h"
+#include "screen/screen_library.h"
+#include "support/lambda_program.h"
+
+namespace {
+
+using landscape::Scene;
+
+const char* SceneName(Scene scene) {
+  static const char* const kNames[] = {
+      "00-start-up",        "01-hold",          "02-wipe",          "03-rise",
+      "04-lens-wait",       "05-lens",          "06-flight-wait",   "07-descend",
+      "08-fly-with-sway",   "09-swing-forward", "10-fly-backwards", "11-swing-back",
+      "12-turn",            "13-damped-pitch",  "14-wobbling-turns", "15-climb",
+      "16-return-heading",  "17-fade-sky",      "18-two-layers",    "19-glow",
+      "20-cross",           "21-fade-keep-cross", "22-fade-all",    "23-shut-down",
+      "24-done"};
+  return kNames[static_cast<int>(scene)];
+}
+
+struct SceneStart {
+  Scene scene;
+  vpc::Nanos time;
+  std::uint16_t position;
+};
+
+class SceneFrames : public vpc::DisplaySink {
+ public:
+  explicit SceneFrames(const landscape::LandscapeProgram& program) : program_(program) {}
+  void Present(const vpc::VideoFrame& frame) override {
+    if (watching_) last_[program_.scene()] = frame;
+  }
+  void Watch() { watching_ = true; }
+  const std::map<Scene, vpc::VideoFrame>& last() const { return last_; }
+
+ private:
+  const landscape::LandscapeProgram& program_;
+  bool watching_ = false;
+  std::map<Scene, vpc::VideoFrame> last_;
+};
+
+struct WatchedRun {
+  explicit WatchedRun(const vpc::MachineConfig& config)
+      : machine(config), cpu(machine), program(cpu), frames(program) {}
+
+  // What the greetings leave: mode 13h, every pixel 255 and 255 white, 0 black.
+  void PrepareGreetingsScreen() {
+    testing_support::LambdaProgram setup([this] {
+      screen::ScreenLibrary screen(cpu);
+      screen.SetVideoMode(0x13);
+      cpu.Fill(0xA000, 0, 255, 64000);
+      screen.SetDacEntry(255, 63, 63, 63);
+      screen.SetDacEntry(0, 0, 0, 0);
+    });
+    machine.Run(setup, "setup", "");
+  }
+
+  void Go() {
+    PrepareGreetingsScreen();
+    program.SetSceneObserver([this](Scene scene) {
+      starts.push_back(SceneStart{scene, machine.Now(), program.player().PlayerGetPosition()});
+    });
+    program.player().SetTickObserver([this] {
+      const std::uint16_t position = program.player().PlayerGetPosition();
+      const std::uint16_t row = program.player().current_row();
+      if (first_at.count({position, row}) == 0) first_at[{position, row}] = machine.Now();
+    });
+    frames.Watch();
+    machine.SetDisplaySink(&frames);
+    result = machine.Run(program, "landscape", "f o");
+  }
+  vpc::Nanos StartOf(Scene scene) const {
+    for (const SceneStart& start : starts) {
+      if (start.scene == scene) return start.time;
+    }
+    return -1;
+  }
+  double Seconds(Scene from, Scene to) const {
+    return static_cast<double>(StartOf(to) - StartOf(from)) / vpc::kSecond;
+  }
+
+  vpc::Machine machine;
+  vpc::Cpu cpu;
+  landscape::LandscapeProgram program;
+  SceneFrames frames;
+  vpc::RunResult result;
+  std::vector<SceneStart> starts;
+  std::map<std::pair<int, int>, vpc::Nanos> first_at;
+};
+
+void ExpectCleanExit(WatchedRun& run) {
+  SCOPED_TRACE("ExpectCleanExit");
+  EXPECT_EQ(run.result.exit_code, 0);
+  EXPECT_EQ(run.result.console, "");
+  EXPECT_EQ(run.machine.faults().SeriousCount(), 0u);
+}
+
+void ExpectScenesInOrder(WatchedRun& run) {
+  SCOPED_TRACE("ExpectScenesInOrder");
+  ASSERT_EQ(run.starts.size(), static_cast<std::size_t>(landscape::kSceneCount));
+  for (std::size_t i = 0; i < run.starts.size(); ++i) {
+    EXPECT_EQ(static_cast<int>(run.starts[i].scene), static_cast<int>(i));
+  }
+  const double frame = 1.0 / 70;
+  // Counted in retraces: the hold, the wipe and the shutdown's wait.
+  EXPECT_NEAR(run.Seconds(Scene::kHold, Scene::kWipe), 41 * frame, 2 * frame);
+  EXPECT_NEAR(run.Seconds(Scene::kWipe, Scene::kRise), 128 * frame, 2 * frame);
+  EXPECT_NEAR(run.Seconds(Scene::kShutDown, Scene::kDone), 64 * frame, 2 * frame);
+  // Counted in ticks at 70 Hz: the rise's 256, the swings' 512 and 256, the turns' 512 each,
+  // the finale's fades of 255.
+  EXPECT_NEAR(run.Seconds(Scene::kRise, Scene::kLensWait), 256 / 70.0, 3 * frame);
+  EXPECT_NEAR(run.Seconds(Scene::kSwingForwardAndBack, Scene::kFlyBackwards), 512 / 70.0,
+              2 * frame);
+  EXPECT_NEAR(run.Seconds(Scene::kSwingBack, Scene::kTurnOnTheSpot), 256 / 70.0, 2 * frame);
+  EXPECT_NEAR(run.Seconds(Scene::kTurnOnTheSpot, Scene::kFlyDampedPitch), 512 / 70.0, 2 * frame);
+  EXPECT_NEAR(run.Seconds(Scene::kFlyDampedPitch, Scene::kFlyWobblingTurns), 512 / 70.0,
+              2 * frame);
+  EXPECT_NEAR(run.Seconds(Scene::kFadeSkyAndMorphTerrain, Scene::kTwoLayerLandscape), 510 / 70.0,
+              4 * frame);
+  EXPECT_NEAR(run.Seconds(Scene::kMorphToGlowPalette, Scene::kGrowMarkedCross), 255 / 70.0,
+              2 * frame);
+  EXPECT_NEAR(run.Seconds(Scene::kFadeLandscapeKeepCross, Scene::kFadeAllToBlack), 255 / 70.0,
+              2 * frame);
+  // The descent: (206 - height of cell (0, 0)) x 4 ticks.
+  std::printf("scene starts (s):");
+  for (const SceneStart& s : run.starts) {
+    std::printf(" %s=%.2f@%u", SceneName(s.scene),
+                static_cast<double>(s.time - run.StartOf(Scene::kWipe)) / vpc::kSecond,
+                s.position);
+  }
+  std::printf("\n");
+}
+
+// Each scene that ends on the music starts within a frame of its row step.
+void ExpectMusicPoints(WatchedRun& run) {
+  SCOPED_TRACE("ExpectMusicPoints");
+  struct Point {
+    Scene scene;
+    int position, row;
+  };
+  const Point points[] = {
+      {Scene::kFlyBackwards, 5, 0},          {Scene::kSwingBack, 6, 48},
+      {Scene::kClimbWithTurns, 11, 0},       {Scene::kReturnHeadingToZero, 14, 0},
+      {Scene::kMorphToGlowPalette, 17, 0},   {Scene::kFadeLandscapeKeepCross, 19, 16},
+  };
+  for (const Point& p : points) {
+    SCOPED_TRACE(SceneName(p.scene));
+    ASSERT_EQ(run.first_at.count({p.position, p.row}), 1u);
+    // The ending scene's predecessor ends on this row; SwingForwardAndBack starts on position 5.
+    const Scene ended = p.scene == Scene::kFlyBackwards ? Scene::kSwingForwardAndBack : p.scene;
+    const vpc::Nanos start = run.StartOf(ended);
+    const vpc::Nanos step = run.first_at.at({p.position, p.row});
+    EXPECT_GE(start, step);
+    EXPECT_LT(start - step, vpc::kSecond / 20);
+  }
+  // The flight starts at the first row 16 after the lens, the lens shrinks from position 2.
+  EXPECT_EQ(run.starts[static_cast<int>(Scene::kDescendCamera)].position, 2);
+}
+
+void ExpectHandoverScreen(WatchedRun& run) {
+  SCOPED_TRACE("ExpectHandoverScreen");
+  vpc::Cpu& cpu = run.cpu;
+  cpu.Out8(0x3C4, 0x04);
+  EXPECT_NE(cpu.In8(0x3C5) & 0x08, 0);  // still chained
+  cpu.Out8(0x3C7, 0);
+  int lit = 0;
+  for (int i = 0; i < 768; ++i) lit += cpu.In8(0x3C9) != 0;
+  EXPECT_EQ(lit, 0) << "DAC components not black";
+  // The last finale frame stays in video memory, invisible: terrain below the black sky rows.
+  int terrain = 0;
+  for (int i = 0; i < 64000; ++i) terrain += cpu.Read8(0xA000, static_cast<std::uint16_t>(i)) != 0;
+  EXPECT_GT(terrain, 20000);
+}
+
+void WriteScenePictures(WatchedRun& run) {
+  SCOPED_TRACE("WriteScenePictures");
+  const std::filesystem::path folder = LANDSCAPE_SCENE_FOLDER;
+  std::filesystem::create_directories(folder);
+  for (const auto& [scene, frame] : run.frames.last()) {
+    const std::filesystem::path path = folder / (std::string(SceneName(scene)) + ".png");
+    EXPECT_TRUE(host::WritePng(path, frame.width, frame.height, frame.pixels.data())) << path;
+  }
+  std::printf("scene pictures in %s\n", folder.c_str());
+  EXPECT_GE(run.frames.last().size(), 20u);
+}
+
+TEST(LandscapeRun, RunsFromTheGreetingsScreenToItsExitOnItsMusicPoints) {
+  vpc::MachineConfig config;
+  config.dos_folder = SHOW_DATA_FOLDER;
+  config.time_limit = 400 * vpc::kSecond;  // a safety net: the program takes under three minutes
+  WatchedRun run(config);
+  run.Go();
+  ExpectCleanExit(run);
+  ExpectScenesInOrder(run);
+  ExpectMusicPoints(run);
+  ExpectHandoverScreen(run);
+  WriteScenePictures(run);
+}
+
+}  // namespace
