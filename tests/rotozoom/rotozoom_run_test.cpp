@@ -185,4 +185,14 @@ TEST(RotozoomRun, AfterTheOpeningRunsToItsExitOnItsMusicPoints) {
   WriteEffectPictures(run, "after-opening");
 }
 
+// On its own the title fades whatever the freshly booted PC shows; the rest does not depend on it.
+TEST(RotozoomRun, OnItsOwnRunsToItsExit) {
+  WatchedRun run(Config());
+  run.Go(false);
+  ExpectCleanExit(run);
+  ExpectEffectsOnTheirMusicPoints(run);
+  ExpectHandoverScreen(run);
+  WriteEffectPictures(run, "standalone");
+}
+
 }  // namespace
