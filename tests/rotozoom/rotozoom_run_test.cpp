@@ -133,7 +133,7 @@ void ExpectEffectsOnTheirMusicPoints(WatchedRun& run) {
               run.Seconds(Effect::kStartUp, Effect::kTitle));
 }
 
-void ExpectHandoverScreen(WatchedRun& run) {
+void ExpectHandoverScreen(WatchedRun& run, bool after_opening) {
   SCOPED_TRACE("ExpectHandoverScreen");
   vpc::Cpu& cpu = run.cpu;
   EXPECT_EQ(ReadIndexed(cpu, 0x3C4, 0x04), 0x0E);  // chain 4 on
@@ -141,6 +141,9 @@ void ExpectHandoverScreen(WatchedRun& run) {
   EXPECT_EQ(ReadIndexed(cpu, 0x3D4, 0x0C), 0x00);
   EXPECT_EQ(ReadIndexed(cpu, 0x3D4, 0x0D), 0x00);
   const auto picture = rotozoom::ClosingPicture();
+  // The program sets no mode: on a PC still in text mode its registers leave the graphics
+  // controller's text-mode memory map, so only the opening's screen shows the picture itself.
+  if (!after_opening) return;
   cpu.Out8(0x3C7, 0);
   for (std::size_t i = 0; i < rotozoom::kPaletteBytes; ++i) {
     ASSERT_EQ(cpu.In8(0x3C9), picture[rotozoom::kPicturePixels + i] & 63) << "DAC byte " << i;
@@ -181,7 +184,7 @@ TEST(RotozoomRun, AfterTheOpeningRunsToItsExitOnItsMusicPoints) {
   EXPECT_EQ(run.opening_result.exit_code, 0);
   ExpectCleanExit(run);
   ExpectEffectsOnTheirMusicPoints(run);
-  ExpectHandoverScreen(run);
+  ExpectHandoverScreen(run, true);
   WriteEffectPictures(run, "after-opening");
 }
 
@@ -191,7 +194,7 @@ TEST(RotozoomRun, OnItsOwnRunsToItsExit) {
   run.Go(false);
   ExpectCleanExit(run);
   ExpectEffectsOnTheirMusicPoints(run);
-  ExpectHandoverScreen(run);
+  ExpectHandoverScreen(run, false);
   WriteEffectPictures(run, "standalone");
 }
 
