@@ -128,7 +128,8 @@ void PatternRotozoom::Run() {
       cpu.Out8(frame::kDacWriteIndex, 0);
       for (int c = 0; c < 256; ++c) {
         for (int k = 0; k < 3; ++k) {
-          cpu.Out8(frame::kDacData, static_cast<std::uint8_t>(ctx_.palette[c][k] * (s_.z - 124) / 124));
+          cpu.Out8(frame::kDacData,
+                   static_cast<std::uint8_t>(ctx_.palette[c][k] * (s_.z - 124) / 124));
         }
       }
     }

@@ -50,8 +50,8 @@ void RunGridStage(RotozoomContext& ctx, GridState& s, GridStage stage, const Tri
     ctx.cpu.Out8(frame::kDacWriteIndex, 0);
     for (int c = 0; c < 256; ++c) {
       for (int k = 0; k < 3; ++k) {
-        ctx.cpu.Out8(frame::kDacData, static_cast<std::uint8_t>(
-                                          ((buffer[(off + c) & 255][k] * s.level) >> 5) ^ 63));
+        ctx.cpu.Out8(frame::kDacData,
+                     static_cast<std::uint8_t>(((buffer[(off + c) & 255][k] * s.level) >> 5) ^ 63));
       }
     }
     for (std::uint16_t i = 0; i < n; ++i) {
@@ -90,24 +90,23 @@ void RunPaletteScrollPicture(RotozoomContext& ctx) {
   // a for a < 8, else black. The reds go in first and the greens over them.
   for (int j = 0; j < 8; ++j) {
     for (int k = 0; k < 16; ++k) {
-      ctx.screen.SetDacEntry(static_cast<std::uint8_t>(16 * j + k + 1),
-                             static_cast<std::uint8_t>((63 * j) >> 3),
-                             static_cast<std::uint8_t>((63 * j) >> 4),
-                             static_cast<std::uint8_t>((63 * j) >> 4));
+      ctx.screen.SetDacEntry(
+          static_cast<std::uint8_t>(16 * j + k + 1), static_cast<std::uint8_t>((63 * j) >> 3),
+          static_cast<std::uint8_t>((63 * j) >> 4), static_cast<std::uint8_t>((63 * j) >> 4));
     }
   }
   for (int j = 0; j < 8; ++j) {
     for (int k = 0; k < 16; ++k) {
-      ctx.screen.SetDacEntry(static_cast<std::uint8_t>(16 * k + j + 1),
-                             static_cast<std::uint8_t>((63 * j) >> 4),
-                             static_cast<std::uint8_t>((63 * j) >> 3),
-                             static_cast<std::uint8_t>((63 * j) >> 4));
+      ctx.screen.SetDacEntry(
+          static_cast<std::uint8_t>(16 * k + j + 1), static_cast<std::uint8_t>((63 * j) >> 4),
+          static_cast<std::uint8_t>((63 * j) >> 3), static_cast<std::uint8_t>((63 * j) >> 4));
     }
   }
   Triples grid{};
   cpu.Out8(frame::kDacReadIndex, 0);
   for (int c = 0; c < 256; ++c) {
-    for (int k = 0; k < 3; ++k) grid[c][k] = static_cast<std::uint8_t>(cpu.In8(frame::kDacData) ^ 63);
+    for (int k = 0; k < 3; ++k)
+      grid[c][k] = static_cast<std::uint8_t>(cpu.In8(frame::kDacData) ^ 63);
   }
   cpu.WriteBlock(frame::kVideoSegment, 0, picture.data(), kPicturePixels);
 
@@ -134,7 +133,8 @@ void RunClosingPicture(RotozoomContext& ctx) {
     ctx.screen.WaitRetrace();
     cpu.Out8(frame::kDacWriteIndex, 0);
     for (int c = 0; c < 256; ++c) {
-      for (int k = 0; k < 3; ++k) cpu.Out8(frame::kDacData, frame::FadeFromWhite(buffer[c][k], level, 6));
+      for (int k = 0; k < 3; ++k)
+        cpu.Out8(frame::kDacData, frame::FadeFromWhite(buffer[c][k], level, 6));
     }
   }
   for (int c = 0; c < 256; ++c) {

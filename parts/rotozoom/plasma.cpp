@@ -55,7 +55,8 @@ void RunRotozoomPlasma(RotozoomContext& ctx) {
   SetDacRamps(cpu, kPlasmaRamps);
   cpu.Out8(frame::kDacReadIndex, 0);
   for (int c = 0; c < 256; ++c) {
-    for (int k = 0; k < 3; ++k) ctx.palette[c][k] = static_cast<std::uint8_t>(cpu.In8(frame::kDacData) ^ 63);
+    for (int k = 0; k < 3; ++k)
+      ctx.palette[c][k] = static_cast<std::uint8_t>(cpu.In8(frame::kDacData) ^ 63);
   }
   SetRowHeight(cpu, kLowResolutionMode);
 

@@ -43,7 +43,8 @@ void DrawPlasmaWobble(vpc::Cpu& cpu, const RotozoomTables& tables, std::uint16_t
     const auto d = static_cast<std::uint16_t>(delta + tables.wobble512[(wobble_start + r) & 511]);
     for (int k = 0; k < kPairs; ++k) {
       const auto s = static_cast<std::uint16_t>(base + 256 * r + k);
-      pairs[r * kPairs + k] = static_cast<std::uint8_t>(t[s] + t[static_cast<std::uint16_t>(s + d)]);
+      pairs[r * kPairs + k] =
+          static_cast<std::uint8_t>(t[s] + t[static_cast<std::uint16_t>(s + d)]);
     }
   }
   ShowPairs(cpu, pairs);

@@ -17,7 +17,7 @@ struct RotozoomContext {
   screen::ScreenLibrary& screen;
   player::Player& player;
   RotozoomTables& tables;
-  frame::PaletteBuffer& palette;  // PaletteBuffer
+  frame::PaletteBuffer& palette;      // PaletteBuffer
   std::uint16_t pattern_texture = 0;  // segment of a 64 KB block
   std::uint16_t plasma_texture = 0;
 };

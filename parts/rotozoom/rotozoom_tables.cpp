@@ -17,8 +17,7 @@ void BuildRotozoomTables(RotozoomTables& t) {
                     Conversion::kTrunc);
   // The paths' offsets are added after the truncation, not before: a negative sine truncates
   // toward zero first.
-  frame::BuildTable(std::span(t.path_x.data(), kTurn), Wave::kSine, 124, 50, 0,
-                    Conversion::kTrunc);
+  frame::BuildTable(std::span(t.path_x.data(), kTurn), Wave::kSine, 124, 50, 0, Conversion::kTrunc);
   frame::BuildTable(std::span(t.path_y.data(), kTurn), Wave::kCosine, 124, 40, 0,
                     Conversion::kTrunc);
   for (int i = 0; i < kTurn; ++i) {

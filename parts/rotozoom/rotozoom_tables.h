@@ -10,12 +10,12 @@ namespace rotozoom {
 inline constexpr int kTurn = 248;
 
 struct RotozoomTables {
-  std::array<std::int16_t, 256> sine248{};     // Sin(i*pi/124)*4096; room for 256
-  std::array<std::int16_t, 256> cosine248{};   // Cos(i*pi/124)*4096
-  std::array<std::int16_t, 256> zoom248{};     // Sin(i*pi/248)*128: a half sine over a turn
-  std::array<std::int16_t, 256> path_x{};      // Sin(i*pi/124)*50 + 48: plasma window column
-  std::array<std::int16_t, 256> path_y{};      // Cos(i*pi/124)*40 + 78: plasma window row
-  std::array<std::int16_t, 512> wobble512{};   // Sin(i*pi/62)*16: a period of 124 entries
+  std::array<std::int16_t, 256> sine248{};    // Sin(i*pi/124)*4096; room for 256
+  std::array<std::int16_t, 256> cosine248{};  // Cos(i*pi/124)*4096
+  std::array<std::int16_t, 256> zoom248{};    // Sin(i*pi/248)*128: a half sine over a turn
+  std::array<std::int16_t, 256> path_x{};     // Sin(i*pi/124)*50 + 48: plasma window column
+  std::array<std::int16_t, 256> path_y{};     // Cos(i*pi/124)*40 + 78: plasma window row
+  std::array<std::int16_t, 512> wobble512{};  // Sin(i*pi/62)*16: a period of 124 entries
 };
 
 void BuildRotozoomTables(RotozoomTables& tables);
@@ -24,9 +24,9 @@ void BuildRotozoomTables(RotozoomTables& tables);
 inline constexpr std::array<std::uint8_t, 8> GreyPulseTable = {0, 16, 32, 16, 0, 12, 24, 12};
 
 // The grid picture's steps through its 16 x 16 palette grid, one pair per stage of the music.
-inline constexpr std::array<std::int16_t, 18> GridStepX = {1,  2, 2, 3, 5, -5, -3, 6, -7,
-                                                           0,  2, 2, 4, 6, 6,  2,  14, 2};
-inline constexpr std::array<std::int16_t, 18> GridStepY = {2,  1,  2,  2, 3, 9, 5, 7, 3,
+inline constexpr std::array<std::int16_t, 18> GridStepX = {1, 2, 2, 3, 5, -5, -3, 6,  -7,
+                                                           0, 2, 2, 4, 6, 6,  2,  14, 2};
+inline constexpr std::array<std::int16_t, 18> GridStepY = {2,  1,  2,  2,  3, 9, 5, 7, 3,
                                                            14, 10, 12, 14, 4, 3, 5, 7, 3};
 
 }  // namespace rotozoom

@@ -24,8 +24,8 @@ namespace {
 using rotozoom::Effect;
 
 const char* EffectName(Effect effect) {
-  static const char* const kNames[] = {"00-start-up", "01-title",   "02-pattern-rotozoom",
-                                       "03-plasma",   "04-grid",    "05-stripe-rotozoom",
+  static const char* const kNames[] = {"00-start-up", "01-title", "02-pattern-rotozoom",
+                                       "03-plasma",   "04-grid",  "05-stripe-rotozoom",
                                        "06-closing",  "07-done"};
   return kNames[static_cast<int>(effect)];
 }
@@ -54,7 +54,8 @@ std::uint8_t ReadIndexed(vpc::Cpu& cpu, std::uint16_t port, std::uint8_t index) 
 }
 
 struct WatchedRun {
-  explicit WatchedRun(const vpc::MachineConfig& config) : machine(config), cpu(machine), program(cpu) {}
+  explicit WatchedRun(const vpc::MachineConfig& config)
+      : machine(config), cpu(machine), program(cpu) {}
   void Go(bool after_opening) {
     machine.SetDisplaySink(&frames);
     if (after_opening) {
@@ -73,7 +74,8 @@ struct WatchedRun {
     });
     const auto host_start = std::chrono::steady_clock::now();
     result = machine.Run(program, "rotozoom", "f o");
-    host_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - host_start).count();
+    host_seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - host_start).count();
   }
   double Seconds(Effect from, Effect to) const {
     return static_cast<double>(starts.at(to) - starts.at(from)) / vpc::kSecond;
@@ -107,9 +109,8 @@ void ExpectEffectsOnTheirMusicPoints(WatchedRun& run) {
   EXPECT_EQ(run.positions.at(Effect::kStripeRotozoom), 49);
   EXPECT_EQ(run.positions.at(Effect::kClosingPicture), 56);
   const double frame = 1.0 / 70;
-  for (const auto& [effect, position] :
-       std::vector<std::pair<Effect, int>>{{Effect::kPlasma, 34}, {Effect::kGridPicture, 40},
-                                           {Effect::kStripeRotozoom, 49}}) {
+  for (const auto& [effect, position] : std::vector<std::pair<Effect, int>>{
+           {Effect::kPlasma, 34}, {Effect::kGridPicture, 40}, {Effect::kStripeRotozoom, 49}}) {
     ASSERT_EQ(run.first_at.count({position, 0}), 1u) << position;
     const double late =
         static_cast<double>(run.starts.at(effect) - run.first_at.at({position, 0})) / vpc::kSecond;
@@ -117,20 +118,22 @@ void ExpectEffectsOnTheirMusicPoints(WatchedRun& run) {
     EXPECT_LT(late, 2 * frame) << EffectName(effect);
   }
   ASSERT_EQ(run.first_at.count({56, 32}), 1u);
-  EXPECT_LT(static_cast<double>(run.starts.at(Effect::kClosingPicture) - run.first_at.at({56, 32})) /
-                vpc::kSecond,
-            2 * frame);
+  EXPECT_LT(
+      static_cast<double>(run.starts.at(Effect::kClosingPicture) - run.first_at.at({56, 32})) /
+          vpc::kSecond,
+      2 * frame);
   // 579 retraces, whatever the song does.
   EXPECT_NEAR(run.Seconds(Effect::kClosingPicture, Effect::kDone), 579 * frame, 2 * frame);
-  std::printf("effects (s): title %.2f, pattern %.2f, plasma %.2f, grid %.2f, stripes %.2f, "
-              "closing %.2f; start-up to title %.3f\n",
-              run.Seconds(Effect::kTitle, Effect::kPatternRotozoom),
-              run.Seconds(Effect::kPatternRotozoom, Effect::kPlasma),
-              run.Seconds(Effect::kPlasma, Effect::kGridPicture),
-              run.Seconds(Effect::kGridPicture, Effect::kStripeRotozoom),
-              run.Seconds(Effect::kStripeRotozoom, Effect::kClosingPicture),
-              run.Seconds(Effect::kClosingPicture, Effect::kDone),
-              run.Seconds(Effect::kStartUp, Effect::kTitle));
+  std::printf(
+      "effects (s): title %.2f, pattern %.2f, plasma %.2f, grid %.2f, stripes %.2f, "
+      "closing %.2f; start-up to title %.3f\n",
+      run.Seconds(Effect::kTitle, Effect::kPatternRotozoom),
+      run.Seconds(Effect::kPatternRotozoom, Effect::kPlasma),
+      run.Seconds(Effect::kPlasma, Effect::kGridPicture),
+      run.Seconds(Effect::kGridPicture, Effect::kStripeRotozoom),
+      run.Seconds(Effect::kStripeRotozoom, Effect::kClosingPicture),
+      run.Seconds(Effect::kClosingPicture, Effect::kDone),
+      run.Seconds(Effect::kStartUp, Effect::kTitle));
 }
 
 void ExpectHandoverScreen(WatchedRun& run, bool after_opening) {

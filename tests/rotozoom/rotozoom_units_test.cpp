@@ -103,49 +103,49 @@ struct RendererPc {
 TEST(DrawRotozoomToScreen, CentreTexelZeroZoomAndHalfTurn) {
   RendererPc pc;
   pc.Run([&] {
-  const std::uint16_t u = 0x1234, v = 0xFE80;  // texel (0x12, 0xFE)
-  const std::uint8_t centre = static_cast<std::uint8_t>(0x12 + 7 * 0xFE);
-  pc.cpu.Fill(0xA000, 0, 0x55, 32000);
-  rotozoom::DrawRotozoomToScreen(pc.cpu, u, v, 0, 4095, 0, pc.segment);
-  std::set<int> colours;
-  for (int r = 0; r < 100; ++r)
-    for (int k = 0; k < 160; k += 7) colours.insert(pc.Pair(r, k));
-  EXPECT_EQ(colours, std::set<int>{centre});
+    const std::uint16_t u = 0x1234, v = 0xFE80;  // texel (0x12, 0xFE)
+    const std::uint8_t centre = static_cast<std::uint8_t>(0x12 + 7 * 0xFE);
+    pc.cpu.Fill(0xA000, 0, 0x55, 32000);
+    rotozoom::DrawRotozoomToScreen(pc.cpu, u, v, 0, 4095, 0, pc.segment);
+    std::set<int> colours;
+    for (int r = 0; r < 100; ++r)
+      for (int k = 0; k < 160; k += 7) colours.insert(pc.Pair(r, k));
+    EXPECT_EQ(colours, std::set<int>{centre});
 
-  // One texel a pair, unturned: pair 79 of row 50 is the centre, a pair right is u + 1, a row
-  // down v + 1.
-  rotozoom::DrawRotozoomToScreen(pc.cpu, u, v, 0, 4095, 4100, pc.segment);
-  EXPECT_EQ(pc.Pair(50, 79), centre);
-  EXPECT_EQ(pc.Pair(50, 80), static_cast<std::uint8_t>(centre + 1));
-  EXPECT_EQ(pc.Pair(51, 79), static_cast<std::uint8_t>(centre + 7));
-  // Zoom -z is the same picture turned half a turn about that pair.
-  rotozoom::DrawRotozoomToScreen(pc.cpu, u, v, 0, 4095, -4100, pc.segment);
-  EXPECT_EQ(pc.Pair(50, 79), centre);
-  EXPECT_EQ(pc.Pair(50, 78), static_cast<std::uint8_t>(centre + 1));
-  EXPECT_EQ(pc.Pair(49, 79), static_cast<std::uint8_t>(centre + 7));
-  // Coordinates wrap: the view at u = 0 continues the one at u = 0xFF00 one texel on.
-  rotozoom::DrawRotozoomToScreen(pc.cpu, 0xFF00, v, 0, 4095, 4100, pc.segment);
-  const std::uint8_t left = pc.Pair(50, 80);
-  rotozoom::DrawRotozoomToScreen(pc.cpu, 0x0000, v, 0, 4095, 4100, pc.segment);
-  EXPECT_EQ(pc.Pair(50, 79), left);
+    // One texel a pair, unturned: pair 79 of row 50 is the centre, a pair right is u + 1, a row
+    // down v + 1.
+    rotozoom::DrawRotozoomToScreen(pc.cpu, u, v, 0, 4095, 4100, pc.segment);
+    EXPECT_EQ(pc.Pair(50, 79), centre);
+    EXPECT_EQ(pc.Pair(50, 80), static_cast<std::uint8_t>(centre + 1));
+    EXPECT_EQ(pc.Pair(51, 79), static_cast<std::uint8_t>(centre + 7));
+    // Zoom -z is the same picture turned half a turn about that pair.
+    rotozoom::DrawRotozoomToScreen(pc.cpu, u, v, 0, 4095, -4100, pc.segment);
+    EXPECT_EQ(pc.Pair(50, 79), centre);
+    EXPECT_EQ(pc.Pair(50, 78), static_cast<std::uint8_t>(centre + 1));
+    EXPECT_EQ(pc.Pair(49, 79), static_cast<std::uint8_t>(centre + 7));
+    // Coordinates wrap: the view at u = 0 continues the one at u = 0xFF00 one texel on.
+    rotozoom::DrawRotozoomToScreen(pc.cpu, 0xFF00, v, 0, 4095, 4100, pc.segment);
+    const std::uint8_t left = pc.Pair(50, 80);
+    rotozoom::DrawRotozoomToScreen(pc.cpu, 0x0000, v, 0, 4095, 4100, pc.segment);
+    EXPECT_EQ(pc.Pair(50, 79), left);
   });
 }
 
 TEST(PlasmaRenderers, WobbleOfZeroIsBandsOfStepZeroAndWindowsWrap) {
   RendererPc pc;
   pc.Run([&] {
-  rotozoom::RotozoomTables t;  // all-zero wobble
-  rotozoom::DrawPlasmaWobble(pc.cpu, t, 0xFFF0, 0x0123, 0, pc.segment);
-  std::vector<std::uint8_t> wobble(32000);
-  pc.cpu.ReadBlock(0xA000, 0, wobble.data(), wobble.size());
-  rotozoom::DrawPlasmaBands(pc.cpu, 0xFFF0, 0x0123, 0, pc.segment);
-  std::vector<std::uint8_t> bands(32000);
-  pc.cpu.ReadBlock(0xA000, 0, bands.data(), bands.size());
-  EXPECT_EQ(wobble, bands);
-  // Pair 16 of row 0 reads offsets 0 and 0x0123 (the window ran past the end of the block).
-  EXPECT_EQ(pc.Pair(0, 16), static_cast<std::uint8_t>(0 + (0x23 + 7 * 0x01)));
-  rotozoom::DrawPlasmaBands(pc.cpu, 0, 0, 16, pc.segment);
-  EXPECT_EQ(pc.Pair(3, 5), static_cast<std::uint8_t>(2 * (5 + 7 * 3) + 48));
+    rotozoom::RotozoomTables t;  // all-zero wobble
+    rotozoom::DrawPlasmaWobble(pc.cpu, t, 0xFFF0, 0x0123, 0, pc.segment);
+    std::vector<std::uint8_t> wobble(32000);
+    pc.cpu.ReadBlock(0xA000, 0, wobble.data(), wobble.size());
+    rotozoom::DrawPlasmaBands(pc.cpu, 0xFFF0, 0x0123, 0, pc.segment);
+    std::vector<std::uint8_t> bands(32000);
+    pc.cpu.ReadBlock(0xA000, 0, bands.data(), bands.size());
+    EXPECT_EQ(wobble, bands);
+    // Pair 16 of row 0 reads offsets 0 and 0x0123 (the window ran past the end of the block).
+    EXPECT_EQ(pc.Pair(0, 16), static_cast<std::uint8_t>(0 + (0x23 + 7 * 0x01)));
+    rotozoom::DrawPlasmaBands(pc.cpu, 0, 0, 16, pc.segment);
+    EXPECT_EQ(pc.Pair(3, 5), static_cast<std::uint8_t>(2 * (5 + 7 * 3) + 48));
   });
 }
 
@@ -177,7 +177,8 @@ TEST(Pictures, KeepTheirColourRanges) {
   // Both late groups are on screen: the names fade in last.
   EXPECT_TRUE(std::any_of(pixels.begin(), pixels.end(), [](int c) { return c >= 96 && c <= 111; }));
   EXPECT_TRUE(std::any_of(pixels.begin(), pixels.end(), [](int c) { return c >= 80 && c <= 95; }));
-  for (std::size_t i = 0; i < rotozoom::kPaletteBytes; ++i) EXPECT_LE(closing[rotozoom::kPicturePixels + i], 63);
+  for (std::size_t i = 0; i < rotozoom::kPaletteBytes; ++i)
+    EXPECT_LE(closing[rotozoom::kPicturePixels + i], 63);
 }
 
 TEST(RotozoomProgram, RefusedTextureBlockStopsTheMusicBeforeTheMessage) {

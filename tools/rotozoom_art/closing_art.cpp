@@ -28,7 +28,7 @@ constexpr std::array<Glow, 9> kLanterns = {{{42, 60, 3.5f},
                                             {128, 76, 3.0f},
                                             {196, 58, 2.5f},
                                             {222, 96, 4.0f},
-                                            {250, 34, 2.0f},
+                                            {304, 28, 2.0f},
                                             {284, 72, 3.5f},
                                             {156, 24, 2.0f}}};
 
@@ -86,7 +86,8 @@ Picture PaintClosingPicture(const char* font_path) {
   for (int e = 0; e <= 158; ++e)
     if (e < kGroupFirst || e >= kTitleFirst + kRampLength) allowed.push_back(e);
   const std::vector<Dac> chosen = ChooseColours(samples, static_cast<int>(allowed.size()));
-  for (size_t i = 0; i < allowed.size() && i < chosen.size(); ++i) p.palette[allowed[i]] = chosen[i];
+  for (size_t i = 0; i < allowed.size() && i < chosen.size(); ++i)
+    p.palette[allowed[i]] = chosen[i];
   p.pixels = MapToPalette(image, p.palette, allowed, 1.0f);
 
   // The names: a ramp from the ground colour to the letter colour, indexed by coverage.

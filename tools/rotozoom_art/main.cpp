@@ -29,7 +29,8 @@ void Ramp(Palette& p, int first, int last, Dac a, Dac b) {
 std::vector<uint8_t> Mirrored(const std::vector<uint8_t>& q) {
   std::vector<uint8_t> t(256 * 256);
   for (int r = 0; r < 256; ++r)
-    for (int c = 0; c < 256; ++c) t[r * 256 + c] = q[(r < 128 ? r : 255 - r) * 128 + (c < 128 ? c : 255 - c)];
+    for (int c = 0; c < 256; ++c)
+      t[r * 256 + c] = q[(r < 128 ? r : 255 - r) * 128 + (c < 128 ? c : 255 - c)];
   return t;
 }
 
@@ -48,13 +49,15 @@ bool Previews(const std::string& dir, const std::vector<uint8_t>& pattern,
   Ramp(plasma_palette, 64, 127, {30, 40, 40}, {63, 63, 63});
   Ramp(plasma_palette, 128, 191, {63, 63, 63}, {40, 30, 30});
   Ramp(plasma_palette, 192, 255, {40, 30, 30}, black);
-  ok = WritePreview(dir + "/plasma_texture.png", Mirrored(plasma), 256, 256, plasma_palette, 2) && ok;
+  ok = WritePreview(dir + "/plasma_texture.png", Mirrored(plasma), 256, 256, plasma_palette, 2) &&
+       ok;
   // Each title layer alone, white where its bit is set, and the wipe steps as greys.
   for (int bit = 4; bit < 8; ++bit) {
     Palette layer{};
     for (int c = 0; c < 256; ++c) layer[c] = (c >> bit & 1) ? Dac{63, 63, 63} : black;
     ok = WritePreview(dir + "/title_layer" + std::to_string(bit) + ".png", title, kScreenWidth,
-                      kScreenHeight, layer, 2) && ok;
+                      kScreenHeight, layer, 2) &&
+         ok;
   }
   Palette steps{};
   for (int c = 0; c < 256; ++c) steps[c] = Dac{static_cast<uint8_t>((c & 15) * 4), 0, 20};
@@ -64,9 +67,12 @@ bool Previews(const std::string& dir, const std::vector<uint8_t>& pattern,
     shown[c] = Dac{static_cast<uint8_t>(63 - grid.palette[c].r),
                    static_cast<uint8_t>(63 - grid.palette[c].g),
                    static_cast<uint8_t>(63 - grid.palette[c].b)};
-  ok = WritePreview(dir + "/grid_picture.png", grid.pixels, kScreenWidth, kScreenHeight, shown, 2) && ok;
+  ok =
+      WritePreview(dir + "/grid_picture.png", grid.pixels, kScreenWidth, kScreenHeight, shown, 2) &&
+      ok;
   ok = WritePreview(dir + "/closing_picture.png", closing.pixels, kScreenWidth, kScreenHeight,
-                    closing.palette, 2) && ok;
+                    closing.palette, 2) &&
+       ok;
   return ok;
 }
 

@@ -18,8 +18,8 @@ constexpr float kPi = 3.14159265f;
 Mask Text(FontRaster& font, const std::string& text, int size, float baseline, float tracking) {
   Mask m(kScreenWidth * kSuper, kScreenHeight * kSuper);
   const float w = font.StringWidth(text, size * kSuper, tracking * kSuper);
-  font.DrawString(m, text, size * kSuper, (kScreenWidth * kSuper - w) / 2,
-                  baseline * kSuper, tracking * kSuper);
+  font.DrawString(m, text, size * kSuper, (kScreenWidth * kSuper - w) / 2, baseline * kSuper,
+                  tracking * kSuper);
   return m.Downsampled(kSuper);
 }
 
@@ -30,7 +30,8 @@ Mask Emblem() {
     for (int x = 0; x < kScreenWidth; ++x) {
       float c = 0;
       for (int s = 0; s < kSuper * kSuper; ++s) {
-        const float px = x + (s % kSuper + 0.5f) / kSuper - 160, py = y + (s / kSuper + 0.5f) / kSuper - 100;
+        const float px = x + (s % kSuper + 0.5f) / kSuper - 160,
+                    py = y + (s / kSuper + 0.5f) / kSuper - 100;
         const float r = std::hypot(px, py);
         const float a = std::atan2(py, px);
         const bool body = (px * px) / (38.0f * 38.0f) + (py * py) / (52.0f * 52.0f) < 1.0f &&
