@@ -34,7 +34,8 @@ void DrawSlice(ColumnWork& work, const Slice& slice, const std::uint8_t* heights
     // Height in 8.8 between the two cells; the product is floored toward minus infinity.
     const int h0 = heights[a];
     const int delta = heights[next] - h0;
-    const std::uint32_t h88 = static_cast<std::uint32_t>(256 * h0 + ((delta * static_cast<int>(f)) >> 8));
+    const std::uint32_t h88 =
+        static_cast<std::uint32_t>(256 * h0 + ((delta * static_cast<int>(f)) >> 8));
     const std::uint32_t p = (h88 * slice.scale) >> 16;
     int y = static_cast<std::int16_t>(slice.base_row - static_cast<std::int32_t>(p));
     if (y < 0) y = -1;
@@ -42,7 +43,8 @@ void DrawSlice(ColumnWork& work, const Slice& slice, const std::uint8_t* heights
     // Colour in 8.8: the byte difference taken as signed, in steps of 2/256 of a colour.
     const int c0 = colours[a];
     const int dc = static_cast<std::int8_t>(static_cast<std::uint8_t>(colours[next] - c0));
-    const std::uint16_t c88 = static_cast<std::uint16_t>(256 * c0 + 2 * dc * static_cast<int>(f >> 9));
+    const std::uint16_t c88 =
+        static_cast<std::uint16_t>(256 * c0 + 2 * dc * static_cast<int>(f >> 9));
     const int old = work.top[x];
     const std::uint16_t old_colour = work.colour[x];
     work.top[x] = static_cast<std::int16_t>(y);

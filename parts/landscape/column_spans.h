@@ -28,7 +28,7 @@ Slice StartWalk(std::uint32_t distance, int start_row, std::int32_t u0);
 // Each renderer owns one: per column, the previous (farther) slice's row and 8.8 colour. Reset at
 // the start of every frame; every slice overwrites them, drawn or not.
 struct ColumnWork {
-  std::array<std::int16_t, kScreenWidth> top{};     // ColumnTopBuffer
+  std::array<std::int16_t, kScreenWidth> top{};      // ColumnTopBuffer
   std::array<std::uint16_t, kScreenWidth> colour{};  // ColumnColourBuffer
   void Reset() {
     top.fill(199);

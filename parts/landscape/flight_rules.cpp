@@ -46,8 +46,8 @@ void MoveAlongHeading(const Tables& t, Camera& c) {
 }
 
 void WobbleHeading(const Tables& t, Camera& c, const FlightState& f) {
-  c.heading = static_cast<std::uint16_t>(c.heading +
-                                         Sin(t, f.counter_a + Sin(t, f.counter_b)) / 32);
+  c.heading =
+      static_cast<std::uint16_t>(c.heading + Sin(t, f.counter_a + Sin(t, f.counter_b)) / 32);
 }
 
 void FlyDampedPitchFrame(const Tables& t, Camera& c, const FlightState& f) {

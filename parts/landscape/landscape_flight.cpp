@@ -69,8 +69,8 @@ void LandscapeProgram::SwingForwardAndBack() {
       ++flight_.counter_d;
     }
     // Up to 32 cells ahead and back on one sine turn.
-    camera_.y = static_cast<std::uint16_t>(flight_.saved_y +
-                                           2 * tables_.sine[flight_.counter_d & 0x3FF]);
+    camera_.y =
+        static_cast<std::uint16_t>(flight_.saved_y + 2 * tables_.sine[flight_.counter_d & 0x3FF]);
     DrawStraight(true);
   } while (flight_.counter_d < 512);
 }
@@ -96,8 +96,8 @@ void LandscapeProgram::SwingBack() {
       ++flight_.counter_d;
     }
     // A quarter sine from 0 down to 32 cells back.
-    camera_.y = static_cast<std::uint16_t>(flight_.saved_y +
-                                           2 * tables_.sine[flight_.counter_d & 0x3FF]);
+    camera_.y =
+        static_cast<std::uint16_t>(flight_.saved_y + 2 * tables_.sine[flight_.counter_d & 0x3FF]);
     DrawStraight(true);
   } while (flight_.counter_d < 768);
 }

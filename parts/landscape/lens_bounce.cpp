@@ -66,8 +66,9 @@ void BlitLens(vpc::Cpu& cpu, const std::uint8_t* frame_buffer, std::span<const s
     std::uint32_t u = 0;
     for (int i = 0; i < w; ++i, u += hstep) {
       const std::uint16_t e = entries[u >> 8];
-      row[i] = e == kTransparentLensEntry ? frame_buffer[dest + i]
-                                          : static_cast<std::uint8_t>(frame_buffer[origin + e] + 128);
+      row[i] = e == kTransparentLensEntry
+                   ? frame_buffer[dest + i]
+                   : static_cast<std::uint8_t>(frame_buffer[origin + e] + 128);
     }
     cpu.WriteBlock(frame::kVideoSegment, static_cast<std::uint16_t>(dest), row.data(), w);
   }

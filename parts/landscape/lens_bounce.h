@@ -19,10 +19,10 @@ struct LensBox {
 };
 
 struct LensMotion {
-  std::uint16_t size = 1;       // s, in 64ths of 84 pixels
-  std::uint16_t phase = 5;      // p: the ball's height is a half sine over a turn of p
-  std::uint16_t wobble_x = 0;   // wx
-  std::uint16_t wobble_y = 256; // wy, a quarter turn ahead
+  std::uint16_t size = 1;        // s, in 64ths of 84 pixels
+  std::uint16_t phase = 5;       // p: the ball's height is a half sine over a turn of p
+  std::uint16_t wobble_x = 0;    // wx
+  std::uint16_t wobble_y = 256;  // wy, a quarter turn ahead
   std::uint16_t wobble_speed = 0;
   LensState state = LensState::kGrowing;
 

@@ -28,7 +28,8 @@ void SumTwoLayers(const Buffers& b, std::uint16_t layer_offset1, std::uint16_t l
   }
   // The slope in bytes, wrapping before the clamp: a steep enough rise reads as a fall.
   for (int i = 0; i < kDerivedBytes; ++i) {
-    const int v = static_cast<std::int8_t>(static_cast<std::uint8_t>(d[i] - d[(i - 3) & 0xFFFF] + 32));
+    const int v =
+        static_cast<std::int8_t>(static_cast<std::uint8_t>(d[i] - d[(i - 3) & 0xFFFF] + 32));
     b.shade_map[i] = static_cast<std::uint8_t>(v < 0 ? 1 : std::min(v, 63));
   }
 }

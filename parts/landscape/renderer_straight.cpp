@@ -12,8 +12,8 @@ void RenderVoxelStraight(ColumnWork& work, const Buffers& b, const Tables& t, co
     // The distance to the far edge of the sampled row from the camera's exact position.
     const std::uint32_t s = t.depth_steps[k] + 15u - (c.y & 15u);
     const int start_row = (c.y >> 4) + static_cast<int>(s >> 4);
-    Slice slice = StartWalk(s, start_row, 4096 * static_cast<std::int32_t>(c.x) -
-                                              5120 * static_cast<std::int32_t>(s));
+    Slice slice = StartWalk(
+        s, start_row, 4096 * static_cast<std::int32_t>(c.x) - 5120 * static_cast<std::int32_t>(s));
     if (k == 1) {
       slice.base_row = 199;
       slice.scale = 0;
@@ -31,8 +31,8 @@ void FollowTerrainHeight(const Buffers& b, Camera& c) {
   const int r = (c.y >> 4) & 255, col = (c.x >> 4) & 255;
   const int fx = c.x & 15, fy = c.y & 15;
   auto along = [&](int a) {
-    const int delta = static_cast<std::int8_t>(
-        static_cast<std::uint8_t>(h[(a + 1) & 0xFFFF] - h[a]));
+    const int delta =
+        static_cast<std::int8_t>(static_cast<std::uint8_t>(h[(a + 1) & 0xFFFF] - h[a]));
     return 16 * h[a] + fx * delta;
   };
   const int top = along(r * 256 + col);
@@ -51,8 +51,8 @@ void DrawSkyGradient(const Buffers& b, const Camera& c) {
   }
   const int last = r0 - 64;
   if (last >= 0) {
-    std::memset(b.frame_buffer, 64, static_cast<std::size_t>(std::min(last, 199) + 1) *
-                                        kScreenWidth);
+    std::memset(b.frame_buffer, 64,
+                static_cast<std::size_t>(std::min(last, 199) + 1) * kScreenWidth);
   }
 }
 

@@ -23,14 +23,31 @@ namespace {
 using landscape::Scene;
 
 const char* SceneName(Scene scene) {
-  static const char* const kNames[] = {
-      "00-start-up",        "01-hold",          "02-wipe",          "03-rise",
-      "04-lens-wait",       "05-lens",          "06-flight-wait",   "07-descend",
-      "08-fly-with-sway",   "09-swing-forward", "10-fly-backwards", "11-swing-back",
-      "12-turn",            "13-damped-pitch",  "14-wobbling-turns", "15-climb",
-      "16-return-heading",  "17-fade-sky",      "18-two-layers",    "19-glow",
-      "20-cross",           "21-fade-keep-cross", "22-fade-all",    "23-shut-down",
-      "24-done"};
+  static const char* const kNames[] = {"00-start-up",
+                                       "01-hold",
+                                       "02-wipe",
+                                       "03-rise",
+                                       "04-lens-wait",
+                                       "05-lens",
+                                       "06-flight-wait",
+                                       "07-descend",
+                                       "08-fly-with-sway",
+                                       "09-swing-forward",
+                                       "10-fly-backwards",
+                                       "11-swing-back",
+                                       "12-turn",
+                                       "13-damped-pitch",
+                                       "14-wobbling-turns",
+                                       "15-climb",
+                                       "16-return-heading",
+                                       "17-fade-sky",
+                                       "18-two-layers",
+                                       "19-glow",
+                                       "20-cross",
+                                       "21-fade-keep-cross",
+                                       "22-fade-all",
+                                       "23-shut-down",
+                                       "24-done"};
   return kNames[static_cast<int>(scene)];
 }
 
@@ -129,8 +146,7 @@ void ExpectScenesInOrder(WatchedRun& run) {
               2 * frame);
   EXPECT_NEAR(run.Seconds(Scene::kSwingBack, Scene::kTurnOnTheSpot), 256 / 70.0, 2 * frame);
   EXPECT_NEAR(run.Seconds(Scene::kTurnOnTheSpot, Scene::kFlyDampedPitch), 512 / 70.0, 2 * frame);
-  EXPECT_NEAR(run.Seconds(Scene::kFlyDampedPitch, Scene::kFlyWobblingTurns), 512 / 70.0,
-              2 * frame);
+  EXPECT_NEAR(run.Seconds(Scene::kFlyDampedPitch, Scene::kFlyWobblingTurns), 512 / 70.0, 2 * frame);
   EXPECT_NEAR(run.Seconds(Scene::kFadeSkyAndMorphTerrain, Scene::kTwoLayerLandscape), 510 / 70.0,
               4 * frame);
   EXPECT_NEAR(run.Seconds(Scene::kMorphToGlowPalette, Scene::kGrowMarkedCross), 255 / 70.0,
@@ -141,8 +157,7 @@ void ExpectScenesInOrder(WatchedRun& run) {
   std::printf("scene starts (s):");
   for (const SceneStart& s : run.starts) {
     std::printf(" %s=%.2f@%u", SceneName(s.scene),
-                static_cast<double>(s.time - run.StartOf(Scene::kWipe)) / vpc::kSecond,
-                s.position);
+                static_cast<double>(s.time - run.StartOf(Scene::kWipe)) / vpc::kSecond, s.position);
   }
   std::printf("\n");
 }
@@ -155,9 +170,9 @@ void ExpectMusicPoints(WatchedRun& run) {
     int position, row;
   };
   const Point points[] = {
-      {Scene::kFlyBackwards, 5, 0},          {Scene::kSwingBack, 6, 48},
-      {Scene::kClimbWithTurns, 11, 0},       {Scene::kReturnHeadingToZero, 14, 0},
-      {Scene::kMorphToGlowPalette, 17, 0},   {Scene::kFadeLandscapeKeepCross, 19, 16},
+      {Scene::kFlyBackwards, 5, 0},        {Scene::kSwingBack, 6, 48},
+      {Scene::kClimbWithTurns, 11, 0},     {Scene::kReturnHeadingToZero, 14, 0},
+      {Scene::kMorphToGlowPalette, 17, 0}, {Scene::kFadeLandscapeKeepCross, 19, 16},
   };
   for (const Point& p : points) {
     SCOPED_TRACE(SceneName(p.scene));

@@ -1,1 +1,191 @@
+// The voxel renderers' shared scheme and their frame operations, on small fixtures.
 #include <gtest/gtest.h>
+
+#include <vector>
+
+#include "parts/landscape/column_spans.h"
+#include "parts/landscape/landscape_tables.h"
+#include "parts/landscape/voxel_renderers.h"
+
+namespace {
+
+using landscape::Buffers;
+using landscape::Camera;
+
+struct Maps {
+  Maps() : h(65536), d(65536), s(65536), w(53760), f(64000, 0xEE) { landscape::BuildTables(t); }
+  Buffers buffers() { return Buffers{h.data(), d.data(), s.data(), w.data(), f.data()}; }
+  std::uint8_t Pixel(int x, int y) const { return f[y * 320 + x]; }
+  std::vector<std::uint8_t> h, d, s, w, f;
+  landscape::Tables t;
+};
+
+TEST(ColumnSpans, ColourStepTruncatesTowardZeroAndStopsShortOfTheNearColour) {
+  std::vector<std::uint8_t> column(320 * 3);
+  // From 2000h to 2100h over 3 rows: step 55h, rows 20h, 20h, 20h.
+  landscape::WriteSpan(&column[2 * 320], 3, 0x2000, static_cast<std::int16_t>(0x100 / 3));
+  EXPECT_EQ(column[0], 0x20);
+  EXPECT_EQ(column[320], 0x20);
+  EXPECT_EQ(column[640], 0x20);
+  // From 2100h to 2000h: step -55h, rows 21h, 20h, 20h.
+  landscape::WriteSpan(&column[2 * 320], 3, 0x2100, static_cast<std::int16_t>(-0x100 / 3));
+  EXPECT_EQ(column[0], 0x21);
+  EXPECT_EQ(column[320], 0x20);
+  EXPECT_EQ(column[640], 0x20);
+}
+
+TEST(SkyGradient, RowsAboveTheHorizon) {
+  struct Case {
+    std::int16_t horizon;
+    int first_row, first_colour, rows_of_64;
+  };
+  // Horizon 60: rows 47..110 get 64..127, rows 0..46 64. Horizon 10: rows 0..60 get 67..127.
+  // Horizon 14: rows 1..64 get 64..127 and row 0 64.
+  const Case cases[] = {{60, 47, 64, 47}, {10, 0, 67, 0}, {14, 1, 64, 1}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.horizon);
+    Maps m;
+    landscape::DrawSkyGradient(m.buffers(), Camera{.horizon = k.horizon});
+    const int last = k.horizon + 50;
+    for (int y = 0; y < k.rows_of_64; ++y) EXPECT_EQ(m.Pixel(5, y), 64) << y;
+    for (int y = k.first_row; y <= last; ++y) {
+      EXPECT_EQ(m.Pixel(319, y), k.first_colour + (y - k.first_row)) << y;
+    }
+    EXPECT_EQ(m.Pixel(0, last), 127);
+    EXPECT_EQ(m.Pixel(0, last + 1), 0xEE);  // below: untouched
+  }
+}
+
+TEST(FollowTerrain, CellHeightsAndTheirWrappingNeighbours) {
+  Maps m;
+  m.h[3 * 256 + 255] = 100;
+  m.h[4 * 256 + 0] = 120;  // column 255's right neighbour: column 0 of the next row
+  Camera c{.x = 255 * 16, .y = 3 * 16};
+  landscape::FollowTerrainHeight(m.buffers(), c);
+  EXPECT_EQ(c.height, 256 * 100 + 12800);
+  c.x = 255 * 16 + 8;  // half way to the neighbour
+  landscape::FollowTerrainHeight(m.buffers(), c);
+  EXPECT_EQ(c.height, 256 * 110 + 12800);
+  m.h[0 * 256 + 7] = 200;  // row 255's lower neighbour is row 0
+  c = Camera{.x = 7 * 16, .y = 255 * 16 + 8};
+  landscape::FollowTerrainHeight(m.buffers(), c);
+  EXPECT_EQ(c.height, 8 * (16 * 200) + 12800);  // half way down to row 0's 200
+}
+
+TEST(RotatedWindow, HeadingsZeroAndQuarterTurn) {
+  Maps m;
+  for (int i = 0; i < 65536; ++i) {
+    m.h[i] = static_cast<std::uint8_t>(i >> 8);  // the row
+    m.s[i] = static_cast<std::uint8_t>(i);       // the column
+  }
+  const Buffers b = m.buffers();
+  Camera c{.x = static_cast<std::uint16_t>(40 * 256 + 77),
+           .y = static_cast<std::uint16_t>(200 * 256 + 3)};
+  landscape::ResampleRotatedWindow(b, m.t, c);
+  for (const auto& [j, i] : {std::pair{0, 127}, {0, 0}, {104, 255}, {60, 3}}) {
+    EXPECT_EQ(m.w[j * 256 + i], (200 + j) & 255);
+    EXPECT_EQ(m.w[0x6900 + j * 256 + i], (40 + i - 127) & 255);
+  }
+  landscape::FollowWindowHeight(b, c);
+  EXPECT_EQ(c.height, 256 * 200 + 12800);
+  c.heading = 256 + 1024;  // readers mask the heading
+  landscape::ResampleRotatedWindow(b, m.t, c);
+  for (const auto& [j, i] : {std::pair{0, 127}, {10, 0}, {104, 255}}) {
+    EXPECT_EQ(m.w[j * 256 + i], (200 + i - 127) & 255);
+    EXPECT_EQ(m.w[0x6900 + j * 256 + i], (40 - j) & 255);
+  }
+}
+
+TEST(TwoLayers, SumsAndShadesWrapAsBytes) {
+  Maps m;
+  const Buffers b = m.buffers();
+  std::fill(m.h.begin(), m.h.end(), 50);
+  landscape::SumTwoLayers(b, 0, 0);
+  EXPECT_EQ(m.d[1000], 100);
+  EXPECT_EQ(m.s[1000], 32);  // flat
+  // A fall of exactly 32 three cells back gives shade 0; a rise of 96 wraps to 1.
+  m.h.assign(65536, 0);
+  m.h[10] = 16, m.h[20] = 48;
+  landscape::SumTwoLayers(b, 0, 0);
+  EXPECT_EQ(m.s[13], 0);
+  EXPECT_EQ(m.s[20], 1);
+  EXPECT_EQ(m.s[23], 1);
+  // The first layer from the last cell of the map continues at cell 0.
+  m.h[65535] = 9;
+  landscape::SumTwoLayers(b, 65535, 0);
+  EXPECT_EQ(m.d[0], 9);
+  EXPECT_EQ(m.d[11], 16);
+}
+
+TEST(TwoLayers, ScaleHeightsUsesTheFactorsLowByte) {
+  Maps m;
+  const Buffers b = m.buffers();
+  m.h[5] = 1, m.h[6] = 230;
+  landscape::ScaleHeights(b, 255);
+  EXPECT_EQ(m.d[5], 0);
+  EXPECT_EQ(m.d[6], 229);
+  landscape::ScaleHeights(b, 256);
+  EXPECT_EQ(m.d[6], 0);
+}
+
+TEST(Cross, FullCrossCellsAndIdempotence) {
+  Maps m;
+  const Buffers b = m.buffers();
+  landscape::MarkCross(b);
+  const std::vector<std::uint8_t> once = m.s;
+  landscape::MarkCross(b);
+  EXPECT_EQ(m.s, once);
+  auto marked = [&m](int row, int col) { return (m.s[row * 256 + col] & 0x40) != 0; };
+  EXPECT_FALSE(marked(42, 127));
+  EXPECT_TRUE(marked(42, 128));
+  EXPECT_TRUE(marked(54, 127));
+  EXPECT_FALSE(marked(54, 128));
+  EXPECT_TRUE(marked(255, 231));
+  EXPECT_TRUE(marked(102, 246));
+  EXPECT_FALSE(marked(103, 240));
+  EXPECT_FALSE(marked(100, 247));
+  // The first growing mark: one cell in each of 13 runs and row 102 of the vertical band.
+  Maps g;
+  landscape::MarkGrownCross(g.buffers(), 0, 0);
+  int cells = 0;
+  for (const std::uint8_t v : g.s) cells += (v & 0x40) != 0;
+  EXPECT_EQ(cells, 13 + 16);
+  EXPECT_TRUE((g.s[54 * 256 + 128] & 0x40) != 0);
+}
+
+TEST(FixedCamera, FlatGroundPaintsEveryColumnFromTheFarthestSliceDown) {
+  Maps m;
+  const Buffers b = m.buffers();
+  std::fill(m.s.begin(), m.s.end(), 32);
+  landscape::ScaleHeights(b, 0);
+  landscape::ColumnWork work;
+  landscape::RenderVoxelFixed(work, b, m.t);
+  for (const int x : {0, 158, 159, 319}) {
+    SCOPED_TRACE(x);
+    const int far_row = m.t.fixed_y0[59];
+    EXPECT_EQ(m.Pixel(x, far_row), 0xEE);  // above the farthest slice's row: not written
+    // The farthest slice only sets the column's colour; every span below starts from it.
+    for (int y = far_row + 1; y < 200; ++y) ASSERT_EQ(m.Pixel(x, y), 32) << y;
+  }
+}
+
+TEST(StraightFlight, RendererAMatchesRendererCAtTheRiseCamera) {
+  // With X = Y = 0, Horizon 60 and Height 65536, the flight's first frame continues the rise's
+  // last: slices 2..59 project alike and sample alike.
+  Maps a, c;
+  for (int i = 0; i < 65536; ++i) {
+    a.h[i] = static_cast<std::uint8_t>((i * 7 + (i >> 8) * 13) % 200);
+    a.s[i] = static_cast<std::uint8_t>(1 + (i * 5 + (i >> 8)) % 63);
+  }
+  c.h = a.h, c.s = a.s;
+  const Buffers bc = c.buffers();
+  landscape::ScaleHeights(bc, 0);
+  for (int i = 0; i < 26368; ++i) c.d[i] = c.h[i];
+  landscape::ColumnWork work_a, work_c;
+  landscape::RenderVoxelStraight(work_a, a.buffers(), a.t,
+                                 Camera{.x = 0, .y = 0, .horizon = 60, .height = 65536});
+  landscape::RenderVoxelFixed(work_c, bc, c.t);
+  EXPECT_EQ(a.f, c.f);
+}
+
+}  // namespace

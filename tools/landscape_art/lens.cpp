@@ -29,10 +29,10 @@ std::vector<uint16_t> MakeLensTable() {
         // the spherical surface's slope steepening it at the rim.
         const double out = kCentreGain * r * kRadius + kRimBend * (1 - std::sqrt(1 - r * r));
         const double scale = r > 0 ? out / (r * kRadius) : kCentreGain;
-        const int sx = std::clamp(static_cast<int>(std::lround(kSource + dx * scale)), kSourceMin,
-                                  kSourceMax);
-        const int sy = std::clamp(static_cast<int>(std::lround(kSource + dy * scale)), kSourceMin,
-                                  kSourceMax);
+        const int sx =
+            std::clamp(static_cast<int>(std::lround(kSource + dx * scale)), kSourceMin, kSourceMax);
+        const int sy =
+            std::clamp(static_cast<int>(std::lround(kSource + dy * scale)), kSourceMin, kSourceMax);
         entry = static_cast<uint16_t>(sy * 320 + sx);
       }
       table[static_cast<size_t>(row) * kLensRowEntries + column] = entry;

@@ -30,7 +30,8 @@ Rgb TerrainColour(int shade) {
   if (shade < 32) {
     r = lerp(0, 30, shade, 31), g = lerp(0, 20, shade, 31), b = 0;
   } else {
-    r = lerp(30, 50, shade - 32, 31), g = lerp(20, 40, shade - 32, 31), b = lerp(0, 16, shade - 32, 31);
+    r = lerp(30, 50, shade - 32, 31), g = lerp(20, 40, shade - 32, 31),
+    b = lerp(0, 16, shade - 32, 31);
   }
   auto widen = [](int v) { return static_cast<uint8_t>(v * 255 / 63); };
   return Rgb{widen(r), widen(g), widen(b)};
@@ -61,7 +62,8 @@ int main(int argc, char** argv) {
   for (int y = 0; y < kLensBox; ++y) {
     for (int x = 0; x < kLensBox; ++x) {
       const uint16_t e = lens[static_cast<size_t>(y * kLensRowEntries + x)];
-      const int sy = e == kTransparentLensEntry ? y : e / 320, sx = e == kTransparentLensEntry ? x : e % 320;
+      const int sy = e == kTransparentLensEntry ? y : e / 320,
+                sx = e == kTransparentLensEntry ? x : e % 320;
       Rgb c = lit[static_cast<size_t>(sy * 256 + sx + 60 * 256 + 60)];
       if (e != kTransparentLensEntry) {
         c = Rgb{static_cast<uint8_t>(c.r * 7 / 8), static_cast<uint8_t>(c.g * 7 / 8),
@@ -71,8 +73,8 @@ int main(int argc, char** argv) {
     }
   }
   const auto [lo, hi] = std::minmax_element(heights.begin(), heights.end());
-  std::printf("landscape_art: heights %d..%d, cell (0,0) %d, shades %d..%d\n", *lo, *hi,
-              heights[0], shade_lo, shade_hi);
+  std::printf("landscape_art: heights %d..%d, cell (0,0) %d, shades %d..%d\n", *lo, *hi, heights[0],
+              shade_lo, shade_hi);
 
   bool ok = WritePng(previews + "/heights.png", grey, 256, 256, 2) &&
             WritePng(previews + "/lit-terrain.png", lit, 256, 256, 2) &&
@@ -84,9 +86,10 @@ int main(int argc, char** argv) {
   }
   const std::vector<uint8_t> first(heights.begin(), heights.begin() + 32768);
   const std::vector<uint8_t> second(heights.begin() + 32768, heights.end());
-  ok = ok && WriteSources(stem, {{"kHeightMapFirstHalf", "terrain rows 0..127", first},
-                                 {"kHeightMapSecondHalf", "terrain rows 128..255", second},
-                                 {"kLensTable", "lens table, 84 x 256 little-endian words", lens_bytes}});
+  ok = ok &&
+       WriteSources(stem, {{"kHeightMapFirstHalf", "terrain rows 0..127", first},
+                           {"kHeightMapSecondHalf", "terrain rows 128..255", second},
+                           {"kLensTable", "lens table, 84 x 256 little-endian words", lens_bytes}});
   if (!ok) {
     std::fprintf(stderr, "landscape_art: cannot write the outputs\n");
     return 1;

@@ -157,8 +157,8 @@ std::vector<uint8_t> MakeTerrain(int max_height, int start_height) {
   double best_score = 1e9;
   for (int i = 0; i < kMapSize * kMapSize; ++i) {
     const int x = i & 255, y = i >> 8;
-    const double slope = std::fabs(At(f, x + 1, y) - At(f, x, y)) + std::fabs(At(f, x, y + 1) -
-                                                                              At(f, x, y));
+    const double slope =
+        std::fabs(At(f, x + 1, y) - At(f, x, y)) + std::fabs(At(f, x, y + 1) - At(f, x, y));
     const double score = std::fabs(At(f, x, y) * max_height - start_height) + slope * 4000;
     if (score < best_score) best_score = score, best = i;
   }
