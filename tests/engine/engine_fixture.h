@@ -2,6 +2,8 @@
 // VGA up through its ports and read pixels back from the planes, the chained screen or a block.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -52,6 +54,9 @@ struct EnginePc {
       planar_rows[y] = static_cast<std::uint16_t>(y * 80);
     }
   }
+
+  // Every test's PC must end without a fault (a wild address, an unknown port).
+  ~EnginePc() { EXPECT_EQ(machine.faults().Entries().size(), 0u) << machine.faults().Describe(); }
 
   void SetMode13() {
     vpc::Registers regs;
