@@ -269,8 +269,10 @@ void WritePictures(const WatchedRun& run, const std::string& prefix) {
 
 // One run serves every check of the normal end: a whole run is the expensive part.
 TEST(TunnelRun, FliesFromBootToItsFadeOnItsMusicPointsAfterTheRotozoomScreen) {
-  const std::vector<vpc::Nanos> shots = {3 * vpc::kSecond, 20 * vpc::kSecond, 28 * vpc::kSecond,
-                                         40 * vpc::kSecond, 45 * vpc::kSecond};
+  // Stone, the lamp gate coming in, plates, the squeeze, the twist, the fade.
+  const std::vector<vpc::Nanos> shots = {
+      3 * vpc::kSecond,  6400 * vpc::kMillisecond, 9 * vpc::kSecond,         20 * vpc::kSecond,
+      28 * vpc::kSecond, 40 * vpc::kSecond,        52800 * vpc::kMillisecond};
   WatchedRun run(120 * vpc::kSecond, shots);
   run.Go(/*after_stand_in=*/true);
   std::printf("whole run: %.1f s of show in %.2f s\n", Seconds(run.machine.Now()), run.seconds);

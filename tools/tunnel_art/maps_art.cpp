@@ -15,10 +15,11 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 // The far end's radius and the corner's distance from the centre, in pixel widths, fix the
-// scale: 250 rows between them. At radius 2 pi kDepthScale / 512 (about 54, the ring
-// going twice round) a ring texel is as
-// deep as it is wide; toward the centre the rows crowd together, toward the corners they widen.
-constexpr double kFarRadius = 16.0;
+// scale: 250 rows between them. At radius 2 pi kDepthScale / 512 (about 100, the ring going
+// twice round) a ring texel is as deep as it is wide; toward the centre the rows crowd
+// together, toward the corners they widen. A smaller far end would crowd most rows into the
+// middle of the screen, and the flight would show only as a rush at the edges.
+constexpr double kFarRadius = 28.0;
 constexpr double kCornerRadius = 195.0;
 constexpr double kDepthScale = 250.0 / (1 / kFarRadius - 1 / kCornerRadius);
 constexpr double kFarRow = kDepthScale / kFarRadius;
