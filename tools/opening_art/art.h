@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "quantise.h"
+#include "tools/art_common/quantise.h"
 
-namespace opening_art {
+namespace art::opening {
 
 inline constexpr int kScreenWidth = 320;
 inline constexpr int kScreenHeight = 200;
@@ -66,4 +66,4 @@ std::vector<std::string> LogoTextLines();
 std::vector<uint8_t> EncodeSlots(const std::vector<std::string>& lines, int slots);
 uint8_t FontCode(char c);  // 0 for a character the font does not have
 
-}  // namespace opening_art
+}  // namespace art::opening

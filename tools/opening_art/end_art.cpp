@@ -4,9 +4,9 @@
 #include <cstdlib>
 
 #include "art.h"
-#include "font_raster.h"
+#include "tools/art_common/font_raster.h"
 
-namespace opening_art {
+namespace art::opening {
 
 namespace {
 
@@ -142,4 +142,4 @@ Picture PaintEndPicture(const char* title_font_path) {
   return pic;
 }
 
-}  // namespace opening_art
+}  // namespace art::opening

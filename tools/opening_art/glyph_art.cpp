@@ -4,9 +4,9 @@
 #include <cstdlib>
 
 #include "art.h"
-#include "font_raster.h"
+#include "tools/art_common/font_raster.h"
 
-namespace opening_art {
+namespace art::opening {
 
 namespace {
 
@@ -116,4 +116,4 @@ Font PaintFont(const char* font_path) {
   return f;
 }
 
-}  // namespace opening_art
+}  // namespace art::opening

@@ -3,9 +3,9 @@
 #include <cstdlib>
 
 #include "art.h"
-#include "font_raster.h"
+#include "tools/art_common/font_raster.h"
 
-namespace opening_art {
+namespace art::opening {
 
 namespace {
 
@@ -146,4 +146,4 @@ Picture PaintLogo(const char* font_path) {
   return pic;
 }
 
-}  // namespace opening_art
+}  // namespace art::opening

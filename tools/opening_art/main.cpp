@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "art.h"
-#include "png_out.h"
-#include "source_out.h"
+#include "tools/art_common/png_out.h"
+#include "tools/art_common/source_out.h"
 
-namespace opening_art {
+namespace art::opening {
 namespace {
 
 std::vector<uint8_t> PictureBytes(const Picture& p) {
@@ -85,10 +85,11 @@ bool Previews(const std::string& dir, const Picture& logo, const Picture& end, c
 }
 
 }  // namespace
-}  // namespace opening_art
+}  // namespace art::opening
 
 int main(int argc, char** argv) {
-  using namespace opening_art;
+  using namespace art;
+  using namespace art::opening;
   if (argc != 3) {
     std::fprintf(stderr, "usage: opening_art <output stem> <preview folder>\n");
     return 2;
@@ -110,7 +111,7 @@ int main(int argc, char** argv) {
       {"kLogoTextLines", "8 slots of 256 bytes: length, codes, zero fill",
        EncodeSlots(LogoTextLines(), kLogoTextSlots)},
   };
-  if (!WriteSources(argv[1], blobs)) {
+  if (!WriteSources(argv[1], "opening_art", "opening::data", blobs)) {
     std::fprintf(stderr, "opening_art: cannot write %s.{h,cpp}\n", argv[1]);
     return 1;
   }

@@ -3,7 +3,7 @@
 
 #include "art.h"
 
-namespace opening_art {
+namespace art::opening {
 
 // Word choice is tuned so that each line's pixel width, with the font's fixed widths, centres
 // at the x positions the opening was laid out for.
@@ -80,4 +80,4 @@ std::vector<uint8_t> EncodeSlots(const std::vector<std::string>& lines, int slot
   return out;
 }
 
-}  // namespace opening_art
+}  // namespace art::opening

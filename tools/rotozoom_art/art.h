@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "quantise.h"
+#include "tools/art_common/quantise.h"
 
-namespace rotozoom_art {
+namespace art::rotozoom {
 
 inline constexpr int kScreenWidth = 320;
 inline constexpr int kScreenHeight = 200;
@@ -27,4 +27,4 @@ std::vector<uint8_t> PaintTitlePicture(const char* font_path);
 Picture PaintGridPicture();
 Picture PaintClosingPicture(const char* font_path);
 
-}  // namespace rotozoom_art
+}  // namespace art::rotozoom

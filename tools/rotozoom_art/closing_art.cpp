@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "art.h"
-#include "font_raster.h"
+#include "tools/art_common/font_raster.h"
 
-namespace rotozoom_art {
+namespace art::rotozoom {
 
 namespace {
 
@@ -110,4 +110,4 @@ Picture PaintClosingPicture(const char* font_path) {
   return p;
 }
 
-}  // namespace rotozoom_art
+}  // namespace art::rotozoom

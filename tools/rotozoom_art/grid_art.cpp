@@ -6,7 +6,7 @@
 
 #include "art.h"
 
-namespace rotozoom_art {
+namespace art::rotozoom {
 
 namespace {
 
@@ -55,4 +55,4 @@ Picture PaintGridPicture() {
   return p;
 }
 
-}  // namespace rotozoom_art
+}  // namespace art::rotozoom

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "art.h"
-#include "png_out.h"
-#include "source_out.h"
+#include "tools/art_common/png_out.h"
+#include "tools/art_common/source_out.h"
 
-namespace rotozoom_art {
+namespace art::rotozoom {
 namespace {
 
 std::vector<uint8_t> PictureBytes(const Picture& p) {
@@ -77,10 +77,11 @@ bool Previews(const std::string& dir, const std::vector<uint8_t>& pattern,
 }
 
 }  // namespace
-}  // namespace rotozoom_art
+}  // namespace art::rotozoom
 
 int main(int argc, char** argv) {
-  using namespace rotozoom_art;
+  using namespace art;
+  using namespace art::rotozoom;
   if (argc != 3) {
     std::fprintf(stderr, "usage: rotozoom_art <output stem> <preview folder>\n");
     return 2;
@@ -99,7 +100,7 @@ int main(int argc, char** argv) {
       {"kClosingPicture", "320x200 pixels in colours 0..158, then 256 RGB triples",
        PictureBytes(closing)},
   };
-  if (!WriteSources(argv[1], blobs)) {
+  if (!WriteSources(argv[1], "rotozoom_art", "rotozoom::data", blobs)) {
     std::fprintf(stderr, "rotozoom_art: cannot write %s.{h,cpp}\n", argv[1]);
     return 1;
   }

@@ -6,7 +6,7 @@
 
 #include "art.h"
 
-namespace rotozoom_art {
+namespace art::rotozoom {
 
 namespace {
 
@@ -74,4 +74,4 @@ std::vector<uint8_t> PaintPlasmaQuarter() {
   return q;
 }
 
-}  // namespace rotozoom_art
+}  // namespace art::rotozoom

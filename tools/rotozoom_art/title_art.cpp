@@ -6,9 +6,9 @@
 #include <string>
 
 #include "art.h"
-#include "font_raster.h"
+#include "tools/art_common/font_raster.h"
 
-namespace rotozoom_art {
+namespace art::rotozoom {
 
 namespace {
 
@@ -74,4 +74,4 @@ std::vector<uint8_t> PaintTitlePicture(const char* font_path) {
   return pixels;
 }
 
-}  // namespace rotozoom_art
+}  // namespace art::rotozoom

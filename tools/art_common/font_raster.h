@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "raster.h"
+#include "tools/art_common/raster.h"
 
-namespace opening_art {
+namespace art {
 
 // Outline letters rasterised by FreeType with its anti-aliasing; callers draw at several times
 // the target resolution and box-filter down so that thin strokes keep their weight.
@@ -40,4 +40,4 @@ class FontRaster {
   void* face_ = nullptr;     // FreeType headers
 };
 
-}  // namespace opening_art
+}  // namespace art

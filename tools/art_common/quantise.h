@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "raster.h"
+#include "tools/art_common/raster.h"
 
-namespace rotozoom_art {
+namespace art {
 
 using Palette = std::array<Dac, 256>;
 
@@ -20,4 +20,4 @@ std::vector<Dac> ChooseColours(const std::vector<Rgb>& pixels, int count);
 std::vector<uint8_t> MapToPalette(const RgbImage& image, const Palette& palette,
                                   const std::vector<int>& allowed, float dither);
 
-}  // namespace rotozoom_art
+}  // namespace art

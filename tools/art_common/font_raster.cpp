@@ -1,4 +1,4 @@
-#include "font_raster.h"
+#include "tools/art_common/font_raster.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
-namespace rotozoom_art {
+namespace art {
 
 FontRaster::FontRaster(const char* path) {
   FT_Library lib = nullptr;
@@ -15,7 +15,7 @@ FontRaster::FontRaster(const char* path) {
   library_ = lib;
   FT_Face face = nullptr;
   if (FT_New_Face(lib, path, 0, &face) != 0) {
-    std::fprintf(stderr, "rotozoom_art: cannot open font %s\n", path);
+    std::fprintf(stderr, "cannot open font %s\n", path);
     return;
   }
   face_ = face;
@@ -73,4 +73,4 @@ void FontRaster::DrawString(Mask& mask, const std::string& text, int pixel_size,
   }
 }
 
-}  // namespace rotozoom_art
+}  // namespace art

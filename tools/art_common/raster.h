@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace opening_art {
+namespace art {
 
 // Colours are painted in floating point, 0..1 a channel, and only reach the VGA's 6-bit DAC
 // steps when the picture is quantised.
@@ -63,4 +63,4 @@ class RgbImage {
 // Coverage of a filled ellipse, anti-aliased by 4x4 supersampling per pixel.
 Mask EllipseCoverage(int width, int height, float cx, float cy, float rx, float ry);
 
-}  // namespace opening_art
+}  // namespace art

@@ -1,10 +1,10 @@
-#include "png_out.h"
+#include "tools/art_common/png_out.h"
 
 #include <png.h>
 
 #include <cstdio>
 
-namespace opening_art {
+namespace art {
 
 bool WritePreview(const std::string& path, const std::vector<uint8_t>& pixels, int width,
                   int height, const Palette& palette, int zoom) {
@@ -39,4 +39,4 @@ bool WritePreview(const std::string& path, const std::vector<uint8_t>& pixels, i
   return std::fclose(f) == 0;
 }
 
-}  // namespace opening_art
+}  // namespace art

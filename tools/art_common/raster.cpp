@@ -1,9 +1,9 @@
-#include "raster.h"
+#include "tools/art_common/raster.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace opening_art {
+namespace art {
 
 Rgb Mix(Rgb a, Rgb b, float t) {
   return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
@@ -119,4 +119,4 @@ Mask EllipseCoverage(int width, int height, float cx, float cy, float rx, float 
   return m;
 }
 
-}  // namespace opening_art
+}  // namespace art

@@ -1,10 +1,10 @@
-#include "quantise.h"
+#include "tools/art_common/quantise.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-namespace opening_art {
+namespace art {
 
 namespace {
 
@@ -129,4 +129,4 @@ std::vector<uint8_t> MapToPalette(const RgbImage& image, const Palette& palette,
   return out;
 }
 
-}  // namespace opening_art
+}  // namespace art
