@@ -1,0 +1,233 @@
+// The whole greetings program from boot on the virtual PC: its scenes in order at their music
+// points, the cube's render states on their positions, the blocks given back, and the white
+// screen it leaves for the next program. A picture of the last frame of every scene goes to
+// GREETINGS_SCENE_FOLDER.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "host/png.h"
+#include "parts/greetings/greetings_part.h"
+#include "platform/cpu.h"
+#include "platform/machine.h"
+#include "platform/sinks.h"
+#include "support/lambda_program.h"
+
+namespace {
+
+using greetings::Scene;
+
+const char* const kSceneNames[greetings::kSceneCount] = {"00-start-up",
+                                                         "01-twister-fade-in",
+                                                         "02-scroller",
+                                                         "03-twister-fade-out",
+                                                         "04-plasma",
+                                                         "05-cube-set-up",
+                                                         "06-cube-backdrop",
+                                                         "07-cube-flat",
+                                                         "08-cube-depth",
+                                                         "09-cube-gouraud",
+                                                         "10-cube-textured",
+                                                         "11-cube-plasma",
+                                                         "12-cube-additive-textured",
+                                                         "13-cube-additive-gouraud",
+                                                         "14-cube-burning",
+                                                         "15-cube-fading",
+                                                         "16-cube-ending",
+                                                         "17-done"};
+
+struct SceneStart {
+  Scene scene;
+  vpc::Nanos time;
+};
+
+// Keeps one frame of each scene: the first shown 1.5 s into it, or its last if it is shorter.
+class SceneFrames : public vpc::DisplaySink {
+ public:
+  explicit SceneFrames(const greetings::GreetingsProgram& program) : program_(program) {}
+  void Present(const vpc::VideoFrame& frame) override {
+    const Scene scene = program_.scene();
+    if (scene != current_) {
+      current_ = scene;
+      scene_start_ = frame.time;
+    }
+    if (kept_.count(scene) == 0) last_[scene] = frame;
+    if (frame.time - scene_start_ >= 3 * vpc::kSecond / 2) kept_.insert(scene);
+  }
+  const std::map<Scene, vpc::VideoFrame>& last() const { return last_; }
+
+ private:
+  const greetings::GreetingsProgram& program_;
+  Scene current_ = Scene::kStartUp;
+  vpc::Nanos scene_start_ = 0;
+  std::map<Scene, vpc::VideoFrame> last_;
+  std::set<Scene> kept_;
+};
+
+std::uint8_t ReadIndexed(vpc::Cpu& cpu, std::uint16_t port, std::uint8_t index) {
+  cpu.Out8(port, index);
+  return cpu.In8(static_cast<std::uint16_t>(port + 1));
+}
+
+struct WatchedRun {
+  explicit WatchedRun(const vpc::MachineConfig& config)
+      : machine(config), cpu(machine), program(cpu), frames(program) {}
+  void Go() {
+    program.SetSceneObserver([this](Scene scene) {
+      starts.push_back(SceneStart{scene, machine.Now()});
+    });
+    program.player().SetTickObserver([this] {
+      const std::uint16_t position = program.player().PlayerGetPosition();
+      const std::uint16_t row = program.player().current_row();
+      if (first_at.count({position, row}) == 0) first_at[{position, row}] = machine.Now();
+    });
+    // What the tunnel leaves: chained 320x200 with each row four scan lines tall.
+    testing_support::LambdaProgram tunnel_screen([this] {
+      vpc::Registers regs;
+      regs.ax = 0x0013;
+      cpu.Int(0x10, regs);
+      cpu.Out8(0x3D4, 0x09);
+      cpu.Out8(0x3D5, 0x43);
+    });
+    machine.Run(tunnel_screen, "tunnel", "f o");
+    machine.SetDisplaySink(&frames);
+    result = machine.Run(program, "greetings", "f o");
+  }
+  vpc::Nanos StartOf(Scene scene) const {
+    for (const SceneStart& start : starts) {
+      if (start.scene == scene) return start.time;
+    }
+    return -1;
+  }
+  vpc::Nanos RowAt(int position, int row) const {
+    const auto it = first_at.find({position, row});
+    return it == first_at.end() ? -1 : it->second;
+  }
+  vpc::Machine machine;
+  vpc::Cpu cpu;
+  greetings::GreetingsProgram program;
+  SceneFrames frames;
+  vpc::RunResult result;
+  std::vector<SceneStart> starts;
+  std::map<std::pair<int, int>, vpc::Nanos> first_at;  // (position, row) -> first row step
+};
+
+double Seconds(vpc::Nanos t) { return static_cast<double>(t) / vpc::kSecond; }
+
+void ExpectCleanExit(WatchedRun& run) {
+  SCOPED_TRACE("ExpectCleanExit");
+  EXPECT_EQ(run.result.exit_code, 0);
+  EXPECT_EQ(run.result.console, "");
+  EXPECT_EQ(run.machine.faults().SeriousCount(), 0u);
+}
+
+void ExpectScenesInOrder(WatchedRun& run) {
+  SCOPED_TRACE("ExpectScenesInOrder");
+  ASSERT_EQ(run.starts.size(), static_cast<std::size_t>(greetings::kSceneCount));
+  for (std::size_t i = 0; i < run.starts.size(); ++i) {
+    EXPECT_EQ(static_cast<int>(run.starts[i].scene), static_cast<int>(i)) << "scene " << i;
+  }
+  for (const SceneStart& s : run.starts) {
+    std::printf("%-26s %8.3f s\n", kSceneNames[static_cast<int>(s.scene)], Seconds(s.time));
+  }
+}
+
+// Each scene that a song point starts begins within a frame of that point's row step (the cube's
+// paged states wait a page flip, at most two retraces at 70 Hz).
+void ExpectScenesOnTheirMusicPoints(WatchedRun& run) {
+  SCOPED_TRACE("ExpectScenesOnTheirMusicPoints");
+  struct Point {
+    Scene scene;
+    int position, row;
+    vpc::Nanos within;
+  };
+  const vpc::Nanos frame = vpc::kSecond / 70 + vpc::kMillisecond;
+  const Point points[] = {
+      {Scene::kScroller, 1, 0, frame},
+      {Scene::kTwisterFadeOut, 6, 0, frame},
+      {Scene::kCubeBackdrop, 9, 32, vpc::kMillisecond},
+      {Scene::kCubeFlat, 10, 0, vpc::kMillisecond},
+      {Scene::kCubeDepthShaded, 11, 0, 2 * frame},
+      {Scene::kCubeGouraud, 12, 0, 2 * frame},
+      {Scene::kCubeTextured, 13, 0, 2 * frame},
+      {Scene::kCubePlasmaTextured, 15, 0, 2 * frame},
+      {Scene::kCubeAdditiveTextured, 17, 0, 2 * frame},
+      {Scene::kCubeAdditiveGouraud, 19, 0, frame},
+      {Scene::kCubeBurningWireframe, 21, 0, frame},
+      {Scene::kCubeFadingWireframe, 23, 0, frame},
+      {Scene::kCubeEnding, 24, 60, frame},
+  };
+  for (const Point& p : points) {
+    const vpc::Nanos row_step = run.RowAt(p.position, p.row);
+    const vpc::Nanos start = run.StartOf(p.scene);
+    ASSERT_GE(row_step, 0) << "row " << p.position << ":" << p.row << " never played";
+    EXPECT_GE(start, row_step) << kSceneNames[static_cast<int>(p.scene)];
+    EXPECT_LT(start - row_step, p.within) << kSceneNames[static_cast<int>(p.scene)];
+  }
+  // The waits the song decides, for the notes.
+  std::printf(
+      "plasma until its fade-out %.2f s; cube set-up waits %.2f s for 9:32, backdrop "
+      "stands %.2f s until 10:00\n",
+      Seconds(run.RowAt(8, 32) - run.StartOf(Scene::kPlasma)),
+      Seconds(run.StartOf(Scene::kCubeBackdrop) - run.StartOf(Scene::kCubeSetUp)),
+      Seconds(run.StartOf(Scene::kCubeFlat) - run.StartOf(Scene::kCubeBackdrop)));
+  // The ending: 120 ticks at 70 Hz and 24 retraces.
+  EXPECT_NEAR(Seconds(run.StartOf(Scene::kDone) - run.StartOf(Scene::kCubeEnding)),
+              120 / 70.0 + 24 / 70.086, 3.0 / 70);
+}
+
+void ExpectHandoverScreen(WatchedRun& run) {
+  SCOPED_TRACE("ExpectHandoverScreen");
+  vpc::Cpu& cpu = run.cpu;
+  EXPECT_NE(ReadIndexed(cpu, 0x3C4, 0x04) & 0x08, 0);  // chain 4 on
+  EXPECT_EQ(ReadIndexed(cpu, 0x3D4, 0x09), 0x41);
+  EXPECT_EQ(ReadIndexed(cpu, 0x3D4, 0x0C), 0x00);
+  EXPECT_EQ(ReadIndexed(cpu, 0x3D4, 0x0D), 0x00);
+  cpu.In8(0x3DA);
+  cpu.Out8(0x3C0, 0x31);
+  EXPECT_EQ(cpu.In8(0x3C1), 0);  // border black
+  cpu.Out8(0x3C7, 0);
+  EXPECT_EQ(cpu.In8(0x3C9) | cpu.In8(0x3C9) | cpu.In8(0x3C9), 0);
+  cpu.Out8(0x3C7, 255);
+  EXPECT_EQ(cpu.In8(0x3C9) & cpu.In8(0x3C9) & cpu.In8(0x3C9), 63);
+  int not_white = 0;
+  for (int p = 0; p < 64000; ++p)
+    not_white += cpu.Read8(0xA000, static_cast<std::uint16_t>(p)) != 255;
+  EXPECT_EQ(not_white, 0);
+  // The PC timer is back at its 18.2 Hz rate.
+  EXPECT_EQ(run.machine.pit().divisor(), 65536u);
+}
+
+void WriteScenePictures(WatchedRun& run) {
+  SCOPED_TRACE("WriteScenePictures");
+  const std::filesystem::path folder = GREETINGS_SCENE_FOLDER;
+  std::filesystem::create_directories(folder);
+  for (const auto& [scene, frame] : run.frames.last()) {
+    const std::filesystem::path path =
+        folder / (std::string(kSceneNames[static_cast<int>(scene)]) + ".png");
+    EXPECT_TRUE(host::WritePng(path, frame.width, frame.height, frame.pixels.data())) << path;
+  }
+  std::printf("scene pictures in %s\n", folder.c_str());
+  EXPECT_GE(run.frames.last().size(), 15u);
+}
+
+// One run serves every check: a whole run is the costly part, above all under the sanitizers.
+TEST(GreetingsRun, RunsFromBootToItsExitOnItsMusicPoints) {
+  vpc::MachineConfig config;
+  config.dos_folder = SHOW_DATA_FOLDER;
+  config.time_limit = 400 * vpc::kSecond;  // a safety net: the program takes about 195 s
+  WatchedRun run(config);
+  run.Go();
+  ExpectCleanExit(run);
+  ExpectScenesInOrder(run);
+  ExpectScenesOnTheirMusicPoints(run);
+  ExpectHandoverScreen(run);
+  WriteScenePictures(run);
+}
+
+}  // namespace

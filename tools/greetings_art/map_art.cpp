@@ -1,0 +1,47 @@
+// The scroller map: the text strip laid on a plane that recedes toward a vanishing point right of
+// the band, near its bottom. Lines through that point are the text's rows (so the lines of text
+// run diagonally across the band); vertical screen lines are the strip's columns, because the
+// plane's cross lines are parallel to the screen. Depth along a screen row grows as 1 / d with
+// the distance d to the vanishing point, so the near text at the left is magnified and the
+// columns come ever faster toward the right.
+#include <cmath>
+
+#include "art.h"
+
+namespace greetings_art {
+
+namespace {
+constexpr int kMapRows = 96, kPairs = 160, kFirstRow = 50;
+// The text's top edge: from the top left of the band down to row 137 at pixel 217.
+constexpr double kTopY0 = 50.0, kTopSlope = 87.0 / 217.0;
+// Its bottom edge: from row 142.6 at the left, falling a row every 74 pixels (it leaves the
+// map at rows 143..145 well right of the left edge).
+constexpr double kBottomY0 = 142.57, kBottomSlope = 1.0 / 74.0;
+constexpr int kLastPair = 108;  // pixels up to 217: the bar starts at 218
+constexpr double kFirstColumn = 1.0, kLastColumn = 220.0;
+constexpr int kTextRows = 10;
+}  // namespace
+
+std::vector<uint16_t> BuildScrollerMap() {
+  const double vanish_x = (kBottomY0 - kTopY0) / (kTopSlope - kBottomSlope);
+  const double far_x = 2.0 * kLastPair + 1.0;
+  const double depth_far = vanish_x / (vanish_x - far_x) - 1.0;
+  std::vector<uint16_t> map(kMapRows * kPairs, kLeaveAlone);
+  for (int m = 0; m < kMapRows; ++m) {
+    const double y = kFirstRow + m + 0.5;
+    for (int p = 0; p <= kLastPair; ++p) {
+      const double x = 2.0 * p + 1.0;  // the pair's centre
+      const double top = kTopY0 + kTopSlope * x, bottom = kBottomY0 + kBottomSlope * x;
+      if (y < top || y >= bottom + 1.0) continue;
+      const double depth = vanish_x / (vanish_x - x) - 1.0;  // 0 at the left edge
+      const int column = static_cast<int>(
+          std::floor(kFirstColumn + (kLastColumn - kFirstColumn) * depth / depth_far + 1e-9));
+      int row = static_cast<int>(std::floor(kTextRows * (y - top) / (bottom + 1.0 - top)));
+      row = std::min(std::max(row, 0), kTextRows - 1);
+      map[static_cast<size_t>(m) * kPairs + p] = static_cast<uint16_t>(row * 4096 + column);
+    }
+  }
+  return map;
+}
+
+}  // namespace greetings_art
