@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/art_common/source_out.h"
+
 namespace landscape_art {
 
 struct Rgb {
@@ -15,13 +17,7 @@ struct Rgb {
 bool WritePng(const std::string& path, const std::vector<Rgb>& pixels, int width, int height,
               int zoom = 1);
 
-struct NamedBytes {
-  std::string name;
-  std::string comment;
-  std::vector<uint8_t> bytes;
-};
-
 // <stem>.h and <stem>.cpp holding each blob as a std::array in namespace landscape::data.
-bool WriteSources(const std::string& stem, const std::vector<NamedBytes>& blobs);
+bool WriteSources(const std::string& stem, const std::vector<art::NamedBlob>& blobs);
 
 }  // namespace landscape_art

@@ -1,20 +1,17 @@
-// What the painter writes: the C++ arrays the program links, and RGB previews to look at.
+// What the painter writes: the C++ arrays the program links (through the shared source writer),
+// and RGB previews to look at.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "tools/art_common/source_out.h"
+
 namespace tunnel_art {
 
-struct NamedBlob {
-  std::string name;  // identifier of a const std::array<uint8_t, N> in tunnel::data
-  std::string comment;
-  std::vector<std::uint8_t> bytes;
-};
-
-// Writes `<stem>.h` with the declarations and `<stem>.cpp` with the arrays.
-bool WriteSources(const std::string& stem, const std::vector<NamedBlob>& blobs);
+// Writes `<stem>.h` and `<stem>.cpp` with the arrays in namespace tunnel::data.
+bool WriteSources(const std::string& stem, const std::vector<art::NamedBlob>& blobs);
 
 // Writes indexed pixels through a 6-bit palette (768 bytes) as an RGB PNG, each pixel repeated
 // zoom_x times across and zoom_y times down.
