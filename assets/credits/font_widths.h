@@ -36,10 +36,10 @@ inline constexpr std::size_t kScrollerGlyphBytes = kScrollerGlyphColumns * kScro
 inline constexpr std::size_t kScrollerGlyphCount = 34;  // codes 64..97
 // Code 64 blank, 65..90 A..Z, 91..97 . , : ! ' / -.
 inline constexpr std::array<std::uint8_t, kScrollerGlyphCount> kScrollerGlyphWidths = {
-    9,                                                                          // blank
-    11, 9,  11, 9,  9,  9,  11, 11, 4, 9,  11, 9,  11, 11, 11, 9,  11, 10, 9,   // A..S
-    10, 11, 11, 13, 10, 10, 10,                                                 // T..Z
-    4,  4,  4,  4,  4,  10, 6,                                                  // . , : ! ' / -
+    9,                                                                      // blank
+    11, 9,  11, 9,  9,  9,  11, 11, 4, 9, 11, 9, 11, 11, 11, 9, 11, 10, 9,  // A..S
+    10, 11, 11, 13, 10, 10, 10,                                             // T..Z
+    4,  4,  4,  4,  4,  10, 6,                                              // . , : ! ' / -
 };
 
 // The texts end with this byte after their last line feed.

@@ -33,7 +33,8 @@ void Convert(std::span<std::uint8_t> text, Pick pick, bool raise_lower_case) {
       const std::uint8_t code = pick(m);
       if (m.ascii == ascii && code != 0) byte = code;
     }
-    if (raise_lower_case && ascii >= 'a' && ascii <= 'z') byte = static_cast<std::uint8_t>(ascii - 0x20);
+    if (raise_lower_case && ascii >= 'a' && ascii <= 'z')
+      byte = static_cast<std::uint8_t>(ascii - 0x20);
     if (ascii == kEndMarker) return;
   }
 }
@@ -41,11 +42,13 @@ void Convert(std::span<std::uint8_t> text, Pick pick, bool raise_lower_case) {
 }  // namespace
 
 void ConvertOverlayText(std::span<std::uint8_t> text) {
-  Convert(text, [](const Mapping& m) { return m.overlay; }, false);
+  Convert(
+      text, [](const Mapping& m) { return m.overlay; }, false);
 }
 
 void ConvertScrollerText(std::span<std::uint8_t> text) {
-  Convert(text, [](const Mapping& m) { return m.scroller; }, true);
+  Convert(
+      text, [](const Mapping& m) { return m.scroller; }, true);
 }
 
 }  // namespace credits

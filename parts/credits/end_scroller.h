@@ -40,8 +40,8 @@ inline constexpr std::array<std::uint8_t, 16> EgaColorMap = {0,  1,  2,  3,  4, 
                                                              56, 57, 58, 59, 60, 61, 62, 63};
 
 inline constexpr std::uint16_t kLineBytes = 80;
-inline constexpr std::uint16_t kFirstStart = 80;     // line 1
-inline constexpr std::uint16_t kLastStart = 32080;   // line 401
+inline constexpr std::uint16_t kFirstStart = 80;       // line 1
+inline constexpr std::uint16_t kLastStart = 32080;     // line 401
 inline constexpr std::uint16_t kCopyDistance = 32000;  // 400 lines
 inline constexpr std::uint8_t kEscapeMakeCode = 0x01;
 

@@ -56,8 +56,8 @@ void WobbleZoomer::RenderRotoZoom(std::uint16_t u, std::uint16_t v, std::uint16_
   const auto vs = static_cast<std::uint16_t>(v - 80 * s - 100 * c);
   // The wobble: row r starts up to 16 texels aside, the wave running `step` entries a row.
   for (int r = 0; r < kFrameHeight; ++r) {
-    row_starts_[r] = static_cast<std::int16_t>(
-        us - r * s - sine_[(phase + step * r) & (kSineSteps - 1)]);
+    row_starts_[r] =
+        static_cast<std::int16_t>(us - r * s - sine_[(phase + step * r) & (kSineSteps - 1)]);
   }
   const std::uint8_t* texture = Block(texture_);
   std::uint8_t* out = Block(frame_);
@@ -83,7 +83,8 @@ void WobbleZoomer::AddTextOverlay() {
   std::uint8_t* out = Block(frame_);
   const std::uint16_t start = writer_.ring_offset;
   const std::size_t before_wrap = std::min<std::size_t>(kFrameBytes, 65536 - start);
-  for (std::size_t i = 0; i < before_wrap; ++i) out[i] = static_cast<std::uint8_t>(out[i] + ring[start + i]);
+  for (std::size_t i = 0; i < before_wrap; ++i)
+    out[i] = static_cast<std::uint8_t>(out[i] + ring[start + i]);
   for (std::size_t i = before_wrap; i < kFrameBytes; ++i) {
     out[i] = static_cast<std::uint8_t>(out[i] + ring[i - before_wrap]);
   }
@@ -98,7 +99,8 @@ bool WobbleZoomer::StepOverlayTextLine() {
   OverlayWriter& w = writer_;
   // The row that enters the window at the bottom edge when S moves on.
   const auto entering = static_cast<std::uint16_t>(w.ring_offset + kFrameBytes);
-  for (std::uint16_t i = 0; i < kRingRowBytes; ++i) ring[static_cast<std::uint16_t>(entering + i)] = 0;
+  for (std::uint16_t i = 0; i < kRingRowBytes; ++i)
+    ring[static_cast<std::uint16_t>(entering + i)] = 0;
   if (!w.finished && w.line_length > 0) {
     auto x = static_cast<std::uint16_t>(entering + kRowCentre - (w.line_width >> 1));
     for (int i = 0; i < w.line_length; ++i) {

@@ -65,8 +65,8 @@ class WobbleZoomer {
   vpc::Cpu& cpu_;
   std::uint16_t texture_ = 0, ring_ = 0, frame_ = 0;  // ZoomTexture, TextRingBuffer, FrameBuffer
   std::span<const std::uint8_t> glyphs_, widths_, text_;
-  std::array<std::int16_t, kSineSteps> sine_{};    // SineTable1024
-  std::array<std::int16_t, kSineSteps> cosine_{};  // its cosine twin
+  std::array<std::int16_t, kSineSteps> sine_{};          // SineTable1024
+  std::array<std::int16_t, kSineSteps> cosine_{};        // its cosine twin
   std::array<std::int16_t, kFrameHeight> row_starts_{};  // RowStartTable
   OverlayWriter writer_;
 };

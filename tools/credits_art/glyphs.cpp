@@ -40,9 +40,9 @@ std::vector<std::uint8_t> PaintOverlayFont(const char* font_path) {
     const char ch = kOverlayCharacters[k];
     const int width = credits::kOverlayGlyphWidths[k];
     const bool mark = ch == '.' || ch == ',' || ch == ':' || ch == '!';
-    const Coverage hi = LayOut(font.Render(ch, px), kOverlayGlyphColumns * kSuper,
-                               kOverlayGlyphRows * kSuper, width * kSuper, kBaseline * kSuper,
-                               !mark);
+    const Coverage hi =
+        LayOut(font.Render(ch, px), kOverlayGlyphColumns * kSuper, kOverlayGlyphRows * kSuper,
+               width * kSuper, kBaseline * kSuper, !mark);
     const Coverage lo = hi.Downsampled(kSuper);
     for (std::size_t y = 0; y < kOverlayGlyphRows; ++y) {
       for (int x = 0; x < width; ++x) {
@@ -79,9 +79,9 @@ std::vector<std::uint8_t> PaintScrollerFont(const char* font_path,
   for (int a = 0; a < 2; ++a) {
     const std::size_t k = 32 + static_cast<std::size_t>(a);
     const int width = credits::kScrollerGlyphWidths[k];
-    const Coverage hi = LayOut(font.Render(added[a], px), kScrollerGlyphColumns * kSuper,
-                               kScrollerGlyphRows * kSuper, width * kSuper, kBaseline * kSuper,
-                               true);
+    const Coverage hi =
+        LayOut(font.Render(added[a], px), kScrollerGlyphColumns * kSuper,
+               kScrollerGlyphRows * kSuper, width * kSuper, kBaseline * kSuper, true);
     const Coverage lo = hi.Downsampled(kSuper);
     for (std::size_t y = 0; y < kScrollerGlyphRows; ++y) {
       for (int x = 0; x < width; ++x) {

@@ -16,14 +16,22 @@ namespace {
 
 int OverlayCode(char ch) {
   switch (ch) {
-    case ' ': return 64;
-    case '-': return 91;
-    case ':': return 92;
-    case '.': return 93;
-    case ',': return 94;
-    case '/': return 95;
-    case '!': return 96;
-    default: break;
+    case ' ':
+      return 64;
+    case '-':
+      return 91;
+    case ':':
+      return 92;
+    case '.':
+      return 93;
+    case ',':
+      return 94;
+    case '/':
+      return 95;
+    case '!':
+      return 96;
+    default:
+      break;
   }
   if ((ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z')) return ch;
   return -1;
@@ -31,15 +39,24 @@ int OverlayCode(char ch) {
 
 int ScrollerCode(char ch) {
   switch (ch) {
-    case ' ': return 64;
-    case '.': return 91;
-    case ',': return 92;
-    case ':': return 93;
-    case '!': return 94;
-    case '\'': return 95;
-    case '/': return 96;
-    case '-': return 97;
-    default: break;
+    case ' ':
+      return 64;
+    case '.':
+      return 91;
+    case ',':
+      return 92;
+    case ':':
+      return 93;
+    case '!':
+      return 94;
+    case '\'':
+      return 95;
+    case '/':
+      return 96;
+    case '-':
+      return 97;
+    default:
+      break;
   }
   if (ch >= 'A' && ch <= 'Z') return ch;
   if (ch >= 'a' && ch <= 'z') return ch - 0x20;
@@ -63,8 +80,7 @@ bool EncodeText(const std::vector<std::string>& lines, int (*code)(char), std::s
     for (char ch : line) {
       const int c = code(ch);
       if (c < 0) {
-        std::fprintf(stderr, "credits_art: %s has no glyph for '%c': %s\n", what, ch,
-                     line.c_str());
+        std::fprintf(stderr, "credits_art: %s has no glyph for '%c': %s\n", what, ch, line.c_str());
         ok = false;
         continue;
       }
@@ -110,10 +126,10 @@ Palette CreditsPalette() {
 }
 
 Palette ScrollerPalette() {
-  static const Rgb6 kColours[16] = {
-      {0, 0, 0},    {5, 5, 4},    {10, 9, 8},   {14, 13, 12}, {19, 18, 16}, {23, 22, 20},
-      {27, 26, 24}, {32, 30, 28}, {36, 34, 32}, {40, 38, 35}, {44, 42, 39}, {48, 45, 42},
-      {52, 49, 46}, {56, 53, 49}, {60, 57, 53}, {63, 60, 56}};
+  static const Rgb6 kColours[16] = {{0, 0, 0},    {5, 5, 4},    {10, 9, 8},   {14, 13, 12},
+                                    {19, 18, 16}, {23, 22, 20}, {27, 26, 24}, {32, 30, 28},
+                                    {36, 34, 32}, {40, 38, 35}, {44, 42, 39}, {48, 45, 42},
+                                    {52, 49, 46}, {56, 53, 49}, {60, 57, 53}, {63, 60, 56}};
   Palette p{};
   for (int i = 0; i < 16; ++i) p[i] = kColours[i];
   return p;
@@ -139,8 +155,10 @@ void DrawLines(std::vector<std::uint8_t>& pic, int width, int top,
         for (int c = 0; c < widths[k]; ++c) {
           const std::uint8_t v = font[(k * rows + r) * columns + c];
           std::uint8_t& px = pic[static_cast<std::size_t>(y) * width + x + c];
-          if (dash_rule) px = static_cast<std::uint8_t>(px + v);
-          else if (v != 0) px = v;
+          if (dash_rule)
+            px = static_cast<std::uint8_t>(px + v);
+          else if (v != 0)
+            px = v;
         }
       }
       x += widths[k] + 1;
@@ -159,9 +177,12 @@ bool Previews(const std::string& dir, const std::vector<std::uint8_t>& texture,
   std::vector<std::uint8_t> frame(320 * 200);
   for (int y = 0; y < 200; ++y)
     for (int x = 0; x < 320; ++x) frame[y * 320 + x] = halved[(y & 255) * 256 + (x & 255)];
-  const std::vector<std::string> sample = {"LANTERNFALL", "code - Quillon Marsh",
-                                           "graphics - Pell Ardent", "cube engine - Quillon Marsh",
-                                           "a show in six programs", "thanks for watching!"};
+  const std::vector<std::string> sample = {"LANTERNFALL",
+                                           "code - Quillon Marsh",
+                                           "graphics - Pell Ardent",
+                                           "cube engine - Quillon Marsh",
+                                           "a show in six programs",
+                                           "thanks for watching!"};
   DrawLines(frame, 320, 30, sample, OverlayCode, overlay_font.data(),
             credits::kOverlayGlyphWidths.data(), 12, 20, 20, true);
   ok = WritePreview(dir + "/credits_still.png", frame, 320, 200, credits, 3) && ok;
@@ -198,8 +219,8 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  const std::vector<std::uint8_t> scroller_font = PaintScrollerFont(
-      CREDITS_ART_FONT_BOLD, std::span<const std::uint8_t>(opening_glyphs));
+  const std::vector<std::uint8_t> scroller_font =
+      PaintScrollerFont(CREDITS_ART_FONT_BOLD, std::span<const std::uint8_t>(opening_glyphs));
   std::vector<std::uint8_t> overlay_text, scroller_text;
   bool ok = EncodeText(OverlayLines(), OverlayCode, 31, 320, credits::kOverlayGlyphWidths.data(),
                        true, "overlay text", overlay_text);

@@ -10,13 +10,15 @@ bool WriteSources(const std::string& stem, const std::vector<NamedBlob>& blobs) 
   FILE* h = std::fopen((stem + ".h").c_str(), "w");
   FILE* c = std::fopen((stem + ".cpp").c_str(), "w");
   if (h == nullptr || c == nullptr) return false;
-  std::fprintf(h, "// Made by tools/credits_art; do not edit.\n#pragma once\n\n#include <array>\n"
-                  "#include <cstdint>\n\nnamespace credits::data {\n\n");
-  std::fprintf(c, "// Made by tools/credits_art; do not edit.\n#include \"credits_assets_data.h\"\n"
-                  "\nnamespace credits::data {\n\n");
+  std::fprintf(h,
+               "// Made by tools/credits_art; do not edit.\n#pragma once\n\n#include <array>\n"
+               "#include <cstdint>\n\nnamespace credits::data {\n\n");
+  std::fprintf(c,
+               "// Made by tools/credits_art; do not edit.\n#include \"credits_assets_data.h\"\n"
+               "\nnamespace credits::data {\n\n");
   for (const NamedBlob& blob : blobs) {
-    std::fprintf(h, "// %s\nextern const std::array<std::uint8_t, %zu> %s;\n\n", blob.comment.c_str(),
-                 blob.bytes.size(), blob.name.c_str());
+    std::fprintf(h, "// %s\nextern const std::array<std::uint8_t, %zu> %s;\n\n",
+                 blob.comment.c_str(), blob.bytes.size(), blob.name.c_str());
     std::fprintf(c, "const std::array<std::uint8_t, %zu> %s = {", blob.bytes.size(),
                  blob.name.c_str());
     for (std::size_t i = 0; i < blob.bytes.size(); ++i) {

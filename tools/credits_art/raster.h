@@ -12,8 +12,9 @@ struct Coverage {
   std::vector<float> values;
   Coverage(int w, int h) : width(w), height(h), values(static_cast<size_t>(w) * h, 0.0f) {}
   float At(int x, int y) const {
-    return (x < 0 || y < 0 || x >= width || y >= height) ? 0.0f
-                                                         : values[static_cast<size_t>(y) * width + x];
+    return (x < 0 || y < 0 || x >= width || y >= height)
+               ? 0.0f
+               : values[static_cast<size_t>(y) * width + x];
   }
   float& Ref(int x, int y) { return values[static_cast<size_t>(y) * width + x]; }
   // Mean of each factor x factor block.
@@ -33,8 +34,9 @@ class OutlineFont {
     int left = 0, top = 0;  // bitmap origin relative to the pen on the baseline
     std::vector<float> coverage;
     float At(int x, int y) const {
-      return (x < 0 || y < 0 || x >= width || y >= rows) ? 0.0f
-                                                         : coverage[static_cast<size_t>(y) * width + x];
+      return (x < 0 || y < 0 || x >= width || y >= rows)
+                 ? 0.0f
+                 : coverage[static_cast<size_t>(y) * width + x];
     }
   };
   Glyph Render(char ch, int pixel_size);

@@ -44,12 +44,13 @@ struct Lantern {
 }  // namespace
 
 std::vector<std::uint8_t> PaintZoomTexture() {
-  // Four rows of four lanterns, every other row shifted half a step: a loose honeycomb.
+  // Eight rows of eight lanterns, every other row shifted half a step: a loose honeycomb, the
+  // sizes varied in a fixed pattern.
   std::vector<Lantern> lanterns;
-  for (int j = 0; j < 4; ++j) {
-    for (int i = 0; i < 4; ++i) {
-      const double r = 15.0 + 2.5 * ((i * 7 + j * 3) % 4);
-      lanterns.push_back({32.0 + 64 * i + (j % 2) * 32.0, 32.0 + 64 * j, r});
+  for (int j = 0; j < 8; ++j) {
+    for (int i = 0; i < 8; ++i) {
+      const double r = 7.0 + 1.5 * ((i * 5 + j * 3) % 4);
+      lanterns.push_back({16.0 + 32 * i + (j % 2) * 16.0, 16.0 + 32 * j, r});
     }
   }
   std::vector<std::uint8_t> texels(static_cast<std::size_t>(kSize) * kSize);
@@ -59,12 +60,12 @@ std::vector<std::uint8_t> PaintZoomTexture() {
       for (const Lantern& l : lanterns) {
         const double d = WrappedDistance(x + 0.5, y + 0.5, l.x, l.y) / l.radius;
         if (d < 1) inside = std::max(inside, 1 - d);
-        shadow = std::min(shadow, SmoothStep(1.0, 1.45, d));
+        shadow = std::min(shadow, SmoothStep(1.0, 1.6, d));
       }
       double h;
       if (inside >= 0) {
-        // A glowing glass ball: bright core, falling to a dark rim, with a highlight up left.
-        const double glow = std::pow(inside, 0.7);
+        // A glowing glass ball: bright core, falling to a dark rim.
+        const double glow = std::pow(inside, 0.6);
         h = kLanternLow + (kLanternHigh - kLanternLow) * glow;
       } else {
         h = kFieldLow + (kFieldHigh - kFieldLow) * Field(x, y) * shadow;
