@@ -46,7 +46,8 @@ struct SceneStart {
   vpc::Nanos time;
 };
 
-// Keeps one frame of each scene: the first shown 1.5 s into it, or its last if it is shorter.
+// Keeps two frames of each scene: the first shown 1.5 s into it and the first 8 s into it (or
+// its last, if it is shorter).
 class SceneFrames : public vpc::DisplaySink {
  public:
   explicit SceneFrames(const greetings::GreetingsProgram& program) : program_(program) {}
@@ -56,17 +57,21 @@ class SceneFrames : public vpc::DisplaySink {
       current_ = scene;
       scene_start_ = frame.time;
     }
-    if (kept_.count(scene) == 0) last_[scene] = frame;
-    if (frame.time - scene_start_ >= 3 * vpc::kSecond / 2) kept_.insert(scene);
+    const vpc::Nanos age = frame.time - scene_start_;
+    if (early_kept_.count(scene) == 0) early_[scene] = frame;
+    if (age >= 3 * vpc::kSecond / 2) early_kept_.insert(scene);
+    if (age >= 3 * vpc::kSecond / 2 && late_kept_.count(scene) == 0) late_[scene] = frame;
+    if (age >= 8 * vpc::kSecond) late_kept_.insert(scene);
   }
-  const std::map<Scene, vpc::VideoFrame>& last() const { return last_; }
+  const std::map<Scene, vpc::VideoFrame>& early() const { return early_; }
+  const std::map<Scene, vpc::VideoFrame>& late() const { return late_; }
 
  private:
   const greetings::GreetingsProgram& program_;
   Scene current_ = Scene::kStartUp;
   vpc::Nanos scene_start_ = 0;
-  std::map<Scene, vpc::VideoFrame> last_;
-  std::set<Scene> kept_;
+  std::map<Scene, vpc::VideoFrame> early_, late_;
+  std::set<Scene> early_kept_, late_kept_;
 };
 
 std::uint8_t ReadIndexed(vpc::Cpu& cpu, std::uint16_t port, std::uint8_t index) {
@@ -207,13 +212,17 @@ void WriteScenePictures(WatchedRun& run) {
   SCOPED_TRACE("WriteScenePictures");
   const std::filesystem::path folder = GREETINGS_SCENE_FOLDER;
   std::filesystem::create_directories(folder);
-  for (const auto& [scene, frame] : run.frames.last()) {
-    const std::filesystem::path path =
-        folder / (std::string(kSceneNames[static_cast<int>(scene)]) + ".png");
-    EXPECT_TRUE(host::WritePng(path, frame.width, frame.height, frame.pixels.data())) << path;
-  }
+  const auto write = [&folder](const std::map<Scene, vpc::VideoFrame>& frames, const char* suffix) {
+    for (const auto& [scene, frame] : frames) {
+      const std::filesystem::path path =
+          folder / (std::string(kSceneNames[static_cast<int>(scene)]) + suffix + ".png");
+      EXPECT_TRUE(host::WritePng(path, frame.width, frame.height, frame.pixels.data())) << path;
+    }
+  };
+  write(run.frames.early(), "");
+  write(run.frames.late(), "-later");
   std::printf("scene pictures in %s\n", folder.c_str());
-  EXPECT_GE(run.frames.last().size(), 15u);
+  EXPECT_GE(run.frames.early().size(), 15u);
 }
 
 // One run serves every check: a whole run is the costly part, above all under the sanitizers.
