@@ -3,6 +3,7 @@
 // leaves. Pictures of the run go to CREDITS_SCENE_FOLDER.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -115,6 +116,10 @@ struct WatchedRun {
     program.SetSceneObserver([this, escape_in_scroller](Scene scene) {
       starts.push_back({scene, machine.Now()});
       frames.want_next = true;
+      if (scene == Scene::kCreditsRunning) {
+        for (int i = 0; i < 256; ++i) running_dac[i] = machine.vga().state().dac.Entry(i);
+        running_buffer = program.palette_buffer();  // the end scroller reuses its first 16
+      }
       if (scene == Scene::kEndScroller && escape_in_scroller) {
         machine.keyboard().PressAt(machine.Now() + vpc::kSecond, credits::kEscapeMakeCode);
       }
@@ -154,6 +159,8 @@ struct WatchedRun {
   vpc::RunResult result;
   std::vector<SceneStart> starts;
   std::vector<Volume> volumes;
+  std::array<std::array<std::uint8_t, 3>, 256> running_dac{};  // the DAC when the text starts
+  frame::PaletteBuffer running_buffer{};
 };
 
 void ExpectCleanExit(WatchedRun& run) {
@@ -205,6 +212,27 @@ void ExpectMusicFade(WatchedRun& run) {
   EXPECT_NEAR(run.FramesBetween(Scene::kMusicFade, Scene::kDone), 65 * 8, 2);
 }
 
+// The frame whose tick takes the level to 128 writes no palette, so the text rolls over the
+// palette of level 127: every non-zero component one below PaletteBuffer's.
+void ExpectRunningPaletteAtLevel127(WatchedRun& run) {
+  SCOPED_TRACE("ExpectRunningPaletteAtLevel127");
+  const frame::PaletteBuffer& buffer = run.running_buffer;
+  int lowered = 0;
+  for (int i = 0; i < 256; ++i) {
+    for (int c = 0; c < 3; ++c) {
+      const int full = buffer[i][c];
+      ASSERT_EQ(run.running_dac[i][c], full == 0 ? 0 : full - 1) << "entry " << i << "." << c;
+      lowered += full != 0;
+    }
+  }
+  EXPECT_GT(lowered, 600);
+  // PaletteBuffer is the credits palette as written: black, blue at 32, black at 64 and 127.
+  EXPECT_EQ(buffer[0].blue, 0);
+  EXPECT_EQ(buffer[32].blue, 30);
+  EXPECT_EQ(buffer[95].red, 30);
+  EXPECT_EQ(buffer[160].green, 63);
+}
+
 void ExpectNothingSeenBeforeTheFade(WatchedRun& run) {
   SCOPED_TRACE("ExpectNothingSeenBeforeTheFade");
   EXPECT_EQ(run.frames.early_lit, 0u);
@@ -233,6 +261,7 @@ TEST(CreditsRun, RunsFromBootThroughTheEndScrollerToTheMusicFade) {
                                 Scene::kDone}));
   ExpectCreditsTiming(run);
   ExpectNothingSeenBeforeTheFade(run);
+  ExpectRunningPaletteAtLevel127(run);
   const int lines = CountLines(credits::StoredScrollerText());
   // Its loop counts retraces, and the display counts a few more: the 400-line mode's retrace
   // pulse lasts two lines (64 microseconds), and now and then the music's interrupt handler runs
