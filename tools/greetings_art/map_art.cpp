@@ -12,11 +12,12 @@ namespace greetings_art {
 
 namespace {
 constexpr int kMapRows = 96, kPairs = 160, kFirstRow = 50;
-// The text's top edge: from the top left of the band down to row 137 at pixel 217.
-constexpr double kTopY0 = 50.0, kTopSlope = 87.0 / 217.0;
-// Its bottom edge: from row 142.6 at the left, falling a row every 74 pixels (it leaves the
-// map at rows 143..145 well right of the left edge).
-constexpr double kBottomY0 = 142.57, kBottomSlope = 1.0 / 74.0;
+// Both edges are placed by pixel centres. The text's top edge: two pairs inside at row 50,
+// widening by five pairs every four rows, the last pair (pixel 217) inside from row 137 on.
+constexpr double kTopY0 = 48.876, kTopSlope = 0.406;
+// Its bottom edge: below row 142 at the left, falling a row every 75 pixels, so that rows 143,
+// 144 and 145 begin at pairs 16, 53 and 91.
+constexpr double kBottomY0 = 143.08, kBottomSlope = 1.0 / 75.0;
 constexpr int kLastPair = 108;  // pixels up to 217: the bar starts at 218
 constexpr double kFirstColumn = 1.0, kLastColumn = 220.0;
 constexpr int kTextRows = 10;
@@ -32,11 +33,11 @@ std::vector<uint16_t> BuildScrollerMap() {
     for (int p = 0; p <= kLastPair; ++p) {
       const double x = 2.0 * p + 1.0;  // the pair's centre
       const double top = kTopY0 + kTopSlope * x, bottom = kBottomY0 + kBottomSlope * x;
-      if (y < top || y >= bottom + 1.0) continue;
+      if (y < top || y >= bottom) continue;
       const double depth = vanish_x / (vanish_x - x) - 1.0;  // 0 at the left edge
       const int column = static_cast<int>(
           std::floor(kFirstColumn + (kLastColumn - kFirstColumn) * depth / depth_far + 1e-9));
-      int row = static_cast<int>(std::floor(kTextRows * (y - top) / (bottom + 1.0 - top)));
+      int row = static_cast<int>(std::floor(kTextRows * (y - top) / (bottom - top)));
       row = std::min(std::max(row, 0), kTextRows - 1);
       map[static_cast<size_t>(m) * kPairs + p] = static_cast<uint16_t>(row * 4096 + column);
     }
