@@ -75,16 +75,17 @@ void WobbleZoomer::RenderRotoZoom(std::uint16_t u, std::uint16_t v, std::uint16_
   }
 }
 
-// A covered pixel holds a texel of at most 127 plus 128, so a sum never carries; the window
-// wraps at the ring's end, which S (always a multiple of 64) reaches only between whole rows'
-// worth of 64-byte groups.
+// A covered pixel holds a texel of at most 127 plus 128, so a sum never carries into the next
+// byte and the adds could as well be done several bytes at a time. The window is read modulo the
+// ring's 64 KB: once S passes 1536 its last rows come from the ring's start.
 void WobbleZoomer::AddTextOverlay() {
   const std::uint8_t* ring = Block(ring_);
   std::uint8_t* out = Block(frame_);
   const std::uint16_t start = writer_.ring_offset;
   const std::size_t before_wrap = std::min<std::size_t>(kFrameBytes, 65536 - start);
-  for (std::size_t i = 0; i < before_wrap; ++i)
+  for (std::size_t i = 0; i < before_wrap; ++i) {
     out[i] = static_cast<std::uint8_t>(out[i] + ring[start + i]);
+  }
   for (std::size_t i = before_wrap; i < kFrameBytes; ++i) {
     out[i] = static_cast<std::uint8_t>(out[i] + ring[i - before_wrap]);
   }
