@@ -12,7 +12,7 @@ std::span<const uint8_t, kGlyphCount * kGlyphBytes> GlyphFont8x10Data() {
 }
 std::span<const uint8_t, kGlyphCount> GlyphExtentsData() { return data::kGlyphExtents; }
 std::span<const uint8_t, 256> GreetingsStringData() { return data::kGreetingsString; }
-std::span<const uint16_t, kScrollerMapEntries> ScrollerMapData() { return data::kScrollerMap; }
+std::span<const uint8_t, kScrollerMapBytes> ScrollerMapData() { return data::kScrollerMap; }
 std::span<const uint8_t, kFieldBytes> PlasmaSourceData() { return data::kPlasmaSource; }
 std::span<const uint8_t, kFieldBytes> CubeTextureData() { return data::kCubeTexture; }
 std::span<const uint8_t, 64 * 4> CubeTexturePaletteData() { return data::kCubeTexturePalette; }

@@ -15,7 +15,7 @@ namespace greetings {
 inline constexpr size_t kTwisterTextureBytes = 200 * 64;
 inline constexpr size_t kGlyphCount = 30;
 inline constexpr size_t kGlyphBytes = 10 * 8;
-inline constexpr size_t kScrollerMapEntries = 96 * 160;
+inline constexpr size_t kScrollerMapBytes = 96 * 160 * 2;
 inline constexpr size_t kFieldBytes = 128 * 128;
 inline constexpr size_t kBackdropPixels = 320 * 200;
 inline constexpr size_t kBackdropColours = 64;  // colours 192..255
@@ -25,7 +25,8 @@ std::span<const uint8_t, kGlyphCount * kGlyphBytes> GlyphFont8x10Data();
 std::span<const uint8_t, kGlyphCount> GlyphExtentsData();
 // Length byte, then the codes (the rest of the 256 bytes is zero).
 std::span<const uint8_t, 256> GreetingsStringData();
-std::span<const uint16_t, kScrollerMapEntries> ScrollerMapData();
+// 96 rows x 160 words, each low byte first, as the map block holds them.
+std::span<const uint8_t, kScrollerMapBytes> ScrollerMapData();
 std::span<const uint8_t, kFieldBytes> PlasmaSourceData();
 std::span<const uint8_t, kFieldBytes> CubeTextureData();
 std::span<const uint8_t, 64 * 4> CubeTexturePaletteData();

@@ -40,13 +40,7 @@ void GreetingsProgram::RunGreetingsPart() {
   BuildTwisterTables(twister_);
   const std::uint16_t strip = frame_.RequireBlock(player_.DosAlloc(kTextStripParagraphs));
   const std::uint16_t map = frame_.RequireBlock(player_.DosAlloc(kScrollerMapParagraphs));
-  const auto source_map = ScrollerMapData();
-  if (std::uint8_t* m = cpu_.Conventional(map, 0, source_map.size() * 2)) {
-    for (std::size_t i = 0; i < source_map.size(); ++i) {
-      m[2 * i] = static_cast<std::uint8_t>(source_map[i]);
-      m[2 * i + 1] = static_cast<std::uint8_t>(source_map[i] >> 8);
-    }
-  }
+  cpu_.WriteBlock(map, 0, ScrollerMapData().data(), ScrollerMapData().size());
   SetGreetingsPalette();
 
   std::uint8_t a = 0, b = 0;  // phase a: the wave along the bar; phase b: the common angle

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -53,7 +54,9 @@ TEST(GreetingsAssets, GreetingsLineFitsTheStrip) {
 }
 
 TEST(GreetingsAssets, ScrollerMapIsAWideningBandLeftOfTheBar) {
-  const auto map = ScrollerMapData();
+  const auto bytes = ScrollerMapData();
+  std::vector<std::uint16_t> map(bytes.size() / 2);
+  for (std::size_t i = 0; i < map.size(); ++i) map[i] = bytes[2 * i] | bytes[2 * i + 1] << 8;
   int min_column = 4096, max_column = 0;
   for (int m = 0; m < 96; ++m) {
     int first = -1, last = -1;

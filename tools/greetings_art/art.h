@@ -7,25 +7,21 @@
 #include <string>
 #include <vector>
 
+#include "tools/art_common/quantise.h"
+#include "tools/art_common/raster.h"
+
 namespace greetings_art {
 
-struct Dac {
-  uint8_t r = 0, g = 0, b = 0;
-};
-using Palette = std::array<Dac, 256>;
+using art::Dac;
+using art::Palette;
 
-// Anti-aliased coverage of text, 0..1 a pixel, from a FreeType outline font: drawn at `scale`
+// Anti-aliased coverage of text, 0..1 a pixel, from a FreeType outline font: drawn at several
 // times the size and box-filtered down so that thin strokes keep their weight.
-struct Coverage {
-  int width = 0, height = 0;
-  std::vector<float> v;
-  float At(int x, int y) const {
-    return (x < 0 || y < 0 || x >= width || y >= height) ? 0.0f : v[y * width + x];
-  }
-};
+using Coverage = art::Mask;
 // One character, cropped to its ink: `cap_rows` is the height of a capital in output pixels.
 Coverage RenderLetter(const char* font_path, char ch, int cap_rows);
-// A line of text on a canvas of the given size, the baseline at `baseline`, centred.
+// A line of text on a canvas of the given size, the baseline at `baseline`, centred; tracking
+// in output pixels.
 Coverage RenderLine(const char* font_path, const std::string& text, int cap_rows, int width,
                     int height, int baseline, float tracking);
 
@@ -45,6 +41,8 @@ std::vector<uint8_t> EncodeGreetings(const std::string& text);  // length byte +
 
 // 96 x 160 words: text row * 4096 + text column, or 0EFFFh.
 std::vector<uint16_t> BuildScrollerMap();
+// The same as the program stores it: each word low byte first.
+std::vector<uint8_t> ScrollerMapBytes(const std::vector<uint16_t>& map);
 inline constexpr uint16_t kLeaveAlone = 0xEFFF;
 
 // 128 x 128 smooth height fields.
@@ -62,19 +60,5 @@ struct Backdrop {
   std::vector<Dac> colours;     // 64 triples for colours 192..255
 };
 Backdrop PaintBackdrop(const char* font_path);
-
-// Output.
-struct NamedBlob {
-  std::string name;
-  std::string comment;
-  std::vector<uint8_t> bytes;
-  std::vector<uint16_t> words;  // used instead of bytes when not empty
-};
-bool WriteSources(const std::string& stem, const std::vector<NamedBlob>& blobs);
-bool WritePreview(const std::string& path, const std::vector<uint8_t>& pixels, int width,
-                  int height, const Palette& palette, int zoom);
-
-// The effect's palettes as the program sets them, for the previews.
-Palette GradientPalette(const std::vector<std::array<int, 8>>& ramps, bool mirror);
 
 }  // namespace greetings_art

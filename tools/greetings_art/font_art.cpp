@@ -29,15 +29,15 @@ Font PaintFont(const char* font_path) {
     const char ch = g <= 26 ? static_cast<char>('A' + g - 1) : kPunctuation[g - 27];
     Coverage c = RenderLetter(font_path, ch, kRows);
     // Wide letters (M, W) are squeezed into seven columns by resampling their coverage.
-    const int ink = std::max(1, std::min(c.width, kMaxInk));
+    const int ink = std::max(1, std::min(c.Width(), kMaxInk));
     for (int y = 0; y < kRows; ++y) {
       for (int x = 0; x < ink; ++x) {
         float a = 0;
-        if (c.width <= kMaxInk) {
+        if (c.Width() <= kMaxInk) {
           a = c.At(x, y);
         } else {
-          const float x0 = static_cast<float>(x) * c.width / ink;
-          const float x1 = static_cast<float>(x + 1) * c.width / ink;
+          const float x0 = static_cast<float>(x) * c.Width() / ink;
+          const float x1 = static_cast<float>(x + 1) * c.Width() / ink;
           for (int sx = static_cast<int>(x0); sx < static_cast<int>(x1 + 0.999f); ++sx) {
             const float w = std::min(x1, sx + 1.0f) - std::max(x0, static_cast<float>(sx));
             a += c.At(sx, y) * w;

@@ -1,13 +1,35 @@
 // Paints the greetings program's built-in data and writes it as C++ arrays, with PNG previews.
 //   greetings_art <output stem> <preview folder>
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "art.h"
+#include "tools/art_common/png_out.h"
+#include "tools/art_common/source_out.h"
 
 namespace greetings_art {
 namespace {
+
+using art::WritePreview;
+
+// Each ramp: first, last, r1, g1, b1, r2, g2, b2 as the screen library's gradients take them; a
+// mirror ramp reaches its second colour in the middle and comes back.
+Palette GradientPalette(const std::vector<std::array<int, 8>>& ramps, bool mirror) {
+  Palette p{};
+  for (const auto& r : ramps) {
+    const int n = r[1] - r[0];
+    for (int i = 0; i <= n; ++i) {
+      const int half = n / 2;
+      const int k = mirror ? (i <= half ? i : n - i) : i;
+      const int span = mirror ? std::max(half, 1) : std::max(n, 1);
+      const auto mix = [&](int a, int b) { return static_cast<uint8_t>(a + (b - a) * k / span); };
+      p[r[0] + i] = Dac{mix(r[2], r[5]), mix(r[3], r[6]), mix(r[4], r[7])};
+    }
+  }
+  return p;
+}
 
 // The twister's palette as the effect sets it (mirror gradients over the five bands and the
 // font's gradient).
@@ -114,22 +136,20 @@ int main(int argc, char** argv) {
   std::vector<uint8_t> backdrop_bytes = backdrop.pixels;
   for (const Dac& c : backdrop.colours)
     backdrop_bytes.insert(backdrop_bytes.end(), {c.r, c.g, c.b});
-  std::vector<NamedBlob> blobs = {
-      {"kTwisterTexture", "200 rows x 64 texels, band tops 31, 63, 95, 127, 159", twister, {}},
-      {"kGlyphFont8x10", "30 glyphs of 10 rows x 8 bytes; glyph g is code 64 + g", font.glyphs, {}},
-      {"kGlyphExtents", "per glyph the last column copied", font.extents, {}},
-      {"kGreetingsString", "length byte, font codes 64..93, zero fill", line, {}},
-      {"kScrollerMap", "96 rows x 160 pairs: text row * 4096 + column, or 0EFFFh", {}, map},
-      {"kPlasmaSource", "128 x 128 smooth field, 12..125", plasma, {}},
-      {"kCubeTexture", "128 x 128 texels, colours 1..46 of a bank", cube.texels, {}},
-      {"kCubeTexturePalette", "64 entries of red, green, blue, 0", cube.palette, {}},
-      {"kVectorBackdropSource", "128 x 128 smooth field", field, {}},
-      {"kVectorBackdrop",
-       "320 x 200 pixels, then 64 triples for colours 192..255",
-       backdrop_bytes,
-       {}},
+  const std::vector<art::NamedBlob> blobs = {
+      {"kTwisterTexture", "200 rows x 64 texels, band tops 31, 63, 95, 127, 159", twister},
+      {"kGlyphFont8x10", "30 glyphs of 10 rows x 8 bytes; glyph g is code 64 + g", font.glyphs},
+      {"kGlyphExtents", "per glyph the last column copied", font.extents},
+      {"kGreetingsString", "length byte, font codes 64..93, zero fill", line},
+      {"kScrollerMap", "96 rows x 160 words, low byte first: text row * 4096 + column, or 0EFFFh",
+       ScrollerMapBytes(map)},
+      {"kPlasmaSource", "128 x 128 smooth field, 12..125", plasma},
+      {"kCubeTexture", "128 x 128 texels, colours 1..46 of a bank", cube.texels},
+      {"kCubeTexturePalette", "64 entries of red, green, blue, 0", cube.palette},
+      {"kVectorBackdropSource", "128 x 128 smooth field", field},
+      {"kVectorBackdrop", "320 x 200 pixels, then 64 triples for colours 192..255", backdrop_bytes},
   };
-  if (!WriteSources(argv[1], blobs)) {
+  if (!art::WriteSources(argv[1], "greetings_art", "greetings::data", blobs)) {
     std::fprintf(stderr, "greetings_art: cannot write %s.{h,cpp}\n", argv[1]);
     return 1;
   }

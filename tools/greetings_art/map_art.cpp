@@ -45,4 +45,11 @@ std::vector<uint16_t> BuildScrollerMap() {
   return map;
 }
 
+std::vector<uint8_t> ScrollerMapBytes(const std::vector<uint16_t>& map) {
+  std::vector<uint8_t> bytes;
+  bytes.reserve(map.size() * 2);
+  for (const uint16_t e : map) bytes.insert(bytes.end(), {uint8_t(e & 0xFF), uint8_t(e >> 8)});
+  return bytes;
+}
+
 }  // namespace greetings_art
