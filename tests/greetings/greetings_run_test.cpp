@@ -4,6 +4,7 @@
 // GREETINGS_SCENE_FOLDER.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -11,11 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "assets/greetings/greetings_assets.h"
 #include "host/png.h"
 #include "parts/greetings/greetings_part.h"
 #include "platform/cpu.h"
 #include "platform/machine.h"
 #include "platform/sinks.h"
+#include "platform/vga/vga.h"
 #include "support/lambda_program.h"
 
 namespace {
@@ -48,14 +51,19 @@ struct SceneStart {
 
 // Keeps two frames of each scene: the first shown 1.5 s into it and the first 8 s into it (or
 // its last, if it is shorter).
+// Also keeps the DAC as the first frame of every scene showed it.
 class SceneFrames : public vpc::DisplaySink {
  public:
-  explicit SceneFrames(const greetings::GreetingsProgram& program) : program_(program) {}
+  using Dac = std::array<std::array<std::uint8_t, 3>, 256>;
+  SceneFrames(vpc::Machine& machine, const greetings::GreetingsProgram& program)
+      : machine_(machine), program_(program) {}
   void Present(const vpc::VideoFrame& frame) override {
     const Scene scene = program_.scene();
     if (scene != current_) {
       current_ = scene;
       scene_start_ = frame.time;
+      Dac& dac = first_dac_[scene];
+      for (int i = 0; i < 256; ++i) dac[i] = machine_.vga().state().dac.Entry(i);
     }
     const vpc::Nanos age = frame.time - scene_start_;
     if (early_kept_.count(scene) == 0) early_[scene] = frame;
@@ -65,9 +73,12 @@ class SceneFrames : public vpc::DisplaySink {
   }
   const std::map<Scene, vpc::VideoFrame>& early() const { return early_; }
   const std::map<Scene, vpc::VideoFrame>& late() const { return late_; }
+  const std::map<Scene, Dac>& first_dac() const { return first_dac_; }
 
  private:
+  vpc::Machine& machine_;
   const greetings::GreetingsProgram& program_;
+  std::map<Scene, Dac> first_dac_;
   Scene current_ = Scene::kStartUp;
   vpc::Nanos scene_start_ = 0;
   std::map<Scene, vpc::VideoFrame> early_, late_;
@@ -81,7 +92,7 @@ std::uint8_t ReadIndexed(vpc::Cpu& cpu, std::uint16_t port, std::uint8_t index) 
 
 struct WatchedRun {
   explicit WatchedRun(const vpc::MachineConfig& config)
-      : machine(config), cpu(machine), program(cpu), frames(program) {}
+      : machine(config), cpu(machine), program(cpu), frames(machine, program) {}
   void Go() {
     program.SetSceneObserver([this](Scene scene) {
       starts.push_back(SceneStart{scene, machine.Now()});
@@ -186,6 +197,38 @@ void ExpectScenesOnTheirMusicPoints(WatchedRun& run) {
               120 / 70.0 + 24 / 70.086, 3.0 / 70);
 }
 
+// Every render state starts with the cube's colours white. The backdrop's colours flash with
+// them only in states 6, 8 and 9, where the flash covers all 256 entries.
+void ExpectFlashesStartWhite(WatchedRun& run) {
+  SCOPED_TRACE("ExpectFlashesStartWhite");
+  const auto backdrop = greetings::VectorBackdropData();
+  for (int state = 1; state <= 9; ++state) {
+    const auto it = run.frames.first_dac().find(greetings::CubeStateScene(state));
+    ASSERT_NE(it, run.frames.first_dac().end()) << "state " << state;
+    const auto& dac = it->second;
+    // The cube's entries: the flat colours, the first texture bank, the odd additive entries,
+    // the fire ramp.
+    const int first = state <= 3 ? 10 : 1;
+    const int last = state <= 3 ? 60 : (state <= 5 ? 46 : 59);
+    for (int i = first; i <= last; ++i) {
+      for (int c = 0; c < 3; ++c) {
+        EXPECT_GE(dac[i][c], 60) << "state " << state << " entry " << i;
+      }
+    }
+    const bool backdrop_flashed = state == 6 || state == 8 || state == 9;
+    for (int i = 202; i <= 250; i += 2) {
+      for (int c = 0; c < 3; ++c) {
+        const int own = backdrop[greetings::kBackdropPixels + 3 * (i - 192) + c];
+        if (backdrop_flashed) {
+          EXPECT_GE(dac[i][c], 60) << "state " << state << " entry " << i;
+        } else {
+          EXPECT_EQ(dac[i][c], own) << "state " << state << " entry " << i;
+        }
+      }
+    }
+  }
+}
+
 void ExpectHandoverScreen(WatchedRun& run) {
   SCOPED_TRACE("ExpectHandoverScreen");
   vpc::Cpu& cpu = run.cpu;
@@ -235,6 +278,7 @@ TEST(GreetingsRun, RunsFromBootToItsExitOnItsMusicPoints) {
   ExpectCleanExit(run);
   ExpectScenesInOrder(run);
   ExpectScenesOnTheirMusicPoints(run);
+  ExpectFlashesStartWhite(run);
   ExpectHandoverScreen(run);
   WriteScenePictures(run);
 }
