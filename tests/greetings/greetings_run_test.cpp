@@ -20,10 +20,16 @@
 #include "platform/sinks.h"
 #include "platform/vga/vga.h"
 #include "support/lambda_program.h"
+#ifdef GREETINGS_AFTER_TUNNEL
+#include "parts/tunnel/tunnel_program.h"
+#include "platform/keyboard.h"
+#endif
 
 namespace {
 
 using greetings::Scene;
+
+constexpr std::uint8_t kEscape = 0x01;
 
 const char* const kSceneNames[greetings::kSceneCount] = {"00-start-up",
                                                          "01-twister-fade-in",
@@ -102,17 +108,29 @@ struct WatchedRun {
       const std::uint16_t row = program.player().current_row();
       if (first_at.count({position, row}) == 0) first_at[{position, row}] = machine.Now();
     });
-    // What the tunnel leaves: chained 320x200 with each row four scan lines tall.
-    testing_support::LambdaProgram tunnel_screen([this] {
+    RunPredecessor();
+    machine.SetDisplaySink(&frames);
+    result = machine.Run(program, "greetings", "f o");
+  }
+  // The screen the greetings program starts from: the tunnel's, ended early by Escape, on the
+  // chained 320x200 screen the rotozoom program leaves (here set by the BIOS).
+  void RunPredecessor() {
+    testing_support::LambdaProgram chained_screen([this] {
       vpc::Registers regs;
       regs.ax = 0x0013;
       cpu.Int(0x10, regs);
-      cpu.Out8(0x3D4, 0x09);
-      cpu.Out8(0x3D5, 0x43);
     });
-    machine.Run(tunnel_screen, "tunnel", "f o");
-    machine.SetDisplaySink(&frames);
-    result = machine.Run(program, "greetings", "f o");
+    machine.Run(chained_screen, "rotozoom", "f o");
+#ifdef GREETINGS_AFTER_TUNNEL
+    auto tunnel = MakeTunnelProgram(cpu);
+    machine.keyboard().PressAt(machine.Now() + 8 * vpc::kSecond, kEscape);
+    machine.Run(*tunnel, "tunnel", "f o");
+#else
+    // Without the tunnel in the build: its rows four scan lines tall.
+    cpu.Out8(0x3D4, 0x09);
+    cpu.Out8(0x3D5, 0x43);
+#endif
+    greetings_start = machine.Now();
   }
   vpc::Nanos StartOf(Scene scene) const {
     for (const SceneStart& start : starts) {
@@ -130,6 +148,7 @@ struct WatchedRun {
   SceneFrames frames;
   vpc::RunResult result;
   std::vector<SceneStart> starts;
+  vpc::Nanos greetings_start = 0;
   std::map<std::pair<int, int>, vpc::Nanos> first_at;  // (position, row) -> first row step
 };
 
@@ -149,7 +168,8 @@ void ExpectScenesInOrder(WatchedRun& run) {
     EXPECT_EQ(static_cast<int>(run.starts[i].scene), static_cast<int>(i)) << "scene " << i;
   }
   for (const SceneStart& s : run.starts) {
-    std::printf("%-26s %8.3f s\n", kSceneNames[static_cast<int>(s.scene)], Seconds(s.time));
+    std::printf("%-26s %8.3f s\n", kSceneNames[static_cast<int>(s.scene)],
+                Seconds(s.time - run.greetings_start));
   }
 }
 
