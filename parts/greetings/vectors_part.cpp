@@ -125,6 +125,7 @@ void VectorsPart::CopyBackdropToPages() {
 
 void VectorsPart::WaitForSong(std::uint16_t position, std::uint16_t row) {
   // Polled without pause; a later position, or a later row of the same one, also ends the wait.
+  // Row 0 waits for the position alone, whose row is then never read.
   for (;;) {
     const std::uint16_t p = player_.PlayerGetPosition();
     if (p > position) return;
