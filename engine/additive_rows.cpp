@@ -77,66 +77,19 @@ void ObjectEngine::FillQuadRows(bool front, RowMode mode) {
   walker_a_.direction = front ? +1 : -1;
   walker_b_.direction = static_cast<std::int8_t>(-walker_a_.direction);
   std::uint16_t row_address = in_.row_offset_table[p[top].y];
-  if (!StartRowEdge(walker_a_, top)) return;
-  if (!StartRowEdge(walker_b_, top)) return;
+  if (!StartEdge(walker_a_, top, WalkAxis::kRows)) return;
+  if (!StartEdge(walker_b_, top, WalkAxis::kRows)) return;
   for (;;) {
     FillRowAdditive(buffer_ + row_address);
-    if (!StepRowEdge(walker_a_)) break;
-    if (!StepRowEdge(walker_b_)) break;
+    if (!StepEdge(walker_a_, WalkAxis::kRows)) break;
+    if (!StepEdge(walker_b_, WalkAxis::kRows)) break;
     row_address = static_cast<std::uint16_t>(row_address + 320);
   }
 }
 
-bool ObjectEngine::StartRowEdge(RowEdgeWalker& walker, int corner) {
-  const FaceCorners& p = polygon_.corners;
-  int c = corner;
-  for (;;) {
-    if (c == polygon_.last) return false;
-    const int n = (c + walker.direction) & 3;
-    const auto dy = static_cast<std::int16_t>(p[n].y - p[c].y);
-    if (dy <= 0) {
-      c = n;
-      continue;
-    }
-    walker.rows_left = dy;
-    walker.end_corner = static_cast<std::uint8_t>(n);
-    walker.error = static_cast<std::int16_t>(-(dy >> 1));
-    for (int i = 0; i < polygon_.interpolants; ++i) {
-      const int from =
-          polygon_.interpolants == 1 ? polygon_.intensities[c] : kTextureCornerTable[c][i];
-      const int to =
-          polygon_.interpolants == 1 ? polygon_.intensities[n] : kTextureCornerTable[n][i];
-      walker.values[i] = static_cast<std::uint16_t>(from * 256);
-      walker.steps[i] = static_cast<std::int16_t>((to - from) * 256 / (dy + 1));
-    }
-    const auto dx = static_cast<std::int16_t>(p[n].x - p[c].x);
-    walker.x = p[c].x;
-    walker.adx = static_cast<std::uint16_t>(dx < 0 ? -dx : dx);
-    walker.dy = static_cast<std::uint16_t>(dy);
-    walker.x_step = dx < 0 ? -1 : 1;
-    return true;
-  }
-}
-
-bool ObjectEngine::StepRowEdge(RowEdgeWalker& walker) {
-  // An edge serves dy rows, up to the row before its end corner: a face never fills its bottom
-  // row.
-  walker.rows_left = static_cast<std::int16_t>(walker.rows_left - 1);
-  if (walker.rows_left <= 0) return StartRowEdge(walker, walker.end_corner);
-  for (int i = 0; i < polygon_.interpolants; ++i) {
-    walker.values[i] = static_cast<std::uint16_t>(walker.values[i] + walker.steps[i]);
-  }
-  walker.error = static_cast<std::int16_t>(walker.error + walker.adx);
-  while (walker.error > 0) {
-    walker.x = static_cast<std::int16_t>(walker.x + walker.x_step);
-    walker.error = static_cast<std::int16_t>(walker.error - walker.dy);
-  }
-  return true;
-}
-
 void ObjectEngine::FillRowAdditive(std::uint8_t* row) {
-  const std::int16_t xb = walker_b_.x;
-  const std::int16_t xa = walker_a_.x;
+  const std::int16_t xb = walker_b_.minor;
+  const std::int16_t xa = walker_a_.minor;
   if (xa <= xb) return;
   const int w = xa - xb;
   std::array<std::uint16_t, 2> values = walker_b_.values;

@@ -35,32 +35,24 @@ struct EdgeWalker {
   std::int16_t x_step = 0;
 };
 
-// Follows the upper (+1) or lower (-1) side of the column fill, one column a step.
-struct ColumnEdgeWalker {
-  std::int8_t direction = 0;
-  std::int16_t columns_left = 0;
-  std::uint8_t end_corner = 0;
-  std::array<std::uint16_t, 2> values{};  // intensity, or u then v
-  std::array<std::int16_t, 2> steps{};
-  std::int16_t y = 0;
-  std::int16_t error = 0;
-  std::uint16_t ady = 0;
-  std::uint16_t dx = 0;
-  std::int16_t y_step = 0;
-};
+// The way an interpolating walker steps: down one row at a time (the additive row fills) or
+// across one column at a time (the page column fills).
+enum class WalkAxis { kRows, kColumns };
 
-// The column walker turned a quarter: follows one side of the row fill down.
-struct RowEdgeWalker {
+// Follows one side of a row or column fill along its axis, one row or column a step, carrying the
+// face's interpolants (intensity, or u then v); `minor` is its position on the other axis.
+// Column fills walk the upper (+1) and lower (-1) sides, row fills sides a and b.
+struct InterpolatingEdgeWalker {
   std::int8_t direction = 0;
-  std::int16_t rows_left = 0;
+  std::int16_t steps_left = 0;
   std::uint8_t end_corner = 0;
   std::array<std::uint16_t, 2> values{};
   std::array<std::int16_t, 2> steps{};
-  std::int16_t x = 0;
+  std::int16_t minor = 0;
   std::int16_t error = 0;
-  std::uint16_t adx = 0;
-  std::uint16_t dy = 0;
-  std::int16_t x_step = 0;
+  std::uint16_t minor_delta = 0;  // |change on the other axis| over the whole edge
+  std::uint16_t major_delta = 0;  // rows or columns the edge spans
+  std::int16_t minor_step = 0;
 };
 
 // Texel coordinates of the four corners of every textured face.

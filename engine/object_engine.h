@@ -126,15 +126,13 @@ class ObjectEngine {
   // Scanline walkers of the flat fill.
   bool StartEdge(EdgeWalker& walker, int corner);
   bool StepEdge(EdgeWalker& walker);
-  // Column walkers of the page Gouraud and textured fills.
-  bool StartColumnEdge(ColumnEdgeWalker& walker, int corner);
-  bool StepColumnEdge(ColumnEdgeWalker& walker);
+  // Interpolating walkers: columns for the page Gouraud and textured fills, rows for the
+  // additive fills.
+  bool StartEdge(InterpolatingEdgeWalker& walker, int corner, WalkAxis axis);
+  bool StepEdge(InterpolatingEdgeWalker& walker, WalkAxis axis);
   void FillQuadColumns(ColumnMode mode);
   void FillColumnGouraud(std::uint16_t address);
   void FillColumnTextured(std::uint16_t address);
-  // Row walkers of the additive fills.
-  bool StartRowEdge(RowEdgeWalker& walker, int corner);
-  bool StepRowEdge(RowEdgeWalker& walker);
   void FillQuadRows(bool front, RowMode mode);
   void FillRowAdditive(std::uint8_t* row);
   void DrawOutlines(ObjectRecord& obj, std::uint16_t buffer, std::uint8_t colour);
@@ -149,10 +147,10 @@ class ObjectEngine {
   PolygonBuffer polygon_{};
   EdgeWalker left_walker_{-1};
   EdgeWalker right_walker_{+1};
-  ColumnEdgeWalker upper_walker_{+1};
-  ColumnEdgeWalker lower_walker_{-1};
-  RowEdgeWalker walker_a_{+1};
-  RowEdgeWalker walker_b_{-1};
+  InterpolatingEdgeWalker upper_walker_{+1};
+  InterpolatingEdgeWalker lower_walker_{-1};
+  InterpolatingEdgeWalker walker_a_{+1};
+  InterpolatingEdgeWalker walker_b_{-1};
   // The line buffer: a face's corners and corner 0 again.
   std::array<Corner, kFaceCorners + 1> line_buffer_{};
   // Plain pointers the inner loops use for the current call.

@@ -100,16 +100,16 @@ void ObjectEngine::FillQuadColumns(ColumnMode mode) {
   auto mask = static_cast<std::uint8_t>(0x11 << (x & 3));
   cpu_.Out8(kSequencerData, mask);
   // A convex face always has a descending path both ways round; anything else draws nothing.
-  if (!StartColumnEdge(upper_walker_, left)) return;
-  if (!StartColumnEdge(lower_walker_, left)) return;
+  if (!StartEdge(upper_walker_, left, WalkAxis::kColumns)) return;
+  if (!StartEdge(lower_walker_, left, WalkAxis::kColumns)) return;
   for (;;) {
     if (mode == ColumnMode::kGouraud) {
       FillColumnGouraud(column_address);
     } else {
       FillColumnTextured(column_address);
     }
-    if (!StepColumnEdge(upper_walker_)) break;
-    if (!StepColumnEdge(lower_walker_)) break;
+    if (!StepEdge(upper_walker_, WalkAxis::kColumns)) break;
+    if (!StepEdge(lower_walker_, WalkAxis::kColumns)) break;
     const int carry = mask >> 7;
     mask = static_cast<std::uint8_t>(mask << 1 | carry);
     column_address = static_cast<std::uint16_t>(column_address + carry);
@@ -117,57 +117,9 @@ void ObjectEngine::FillQuadColumns(ColumnMode mode) {
   }
 }
 
-bool ObjectEngine::StartColumnEdge(ColumnEdgeWalker& walker, int corner) {
-  const FaceCorners& p = polygon_.corners;
-  int c = corner;
-  for (;;) {
-    if (c == polygon_.last) return false;
-    const int n = (c + walker.direction) & 3;
-    const auto dx = static_cast<std::int16_t>(p[n].x - p[c].x);
-    if (dx <= 0) {
-      c = n;
-      continue;
-    }
-    walker.columns_left = dx;
-    walker.end_corner = static_cast<std::uint8_t>(n);
-    walker.error = static_cast<std::int16_t>(-(dx >> 1));
-    for (int i = 0; i < polygon_.interpolants; ++i) {
-      const int from =
-          polygon_.interpolants == 1 ? polygon_.intensities[c] : kTextureCornerTable[c][i];
-      const int to =
-          polygon_.interpolants == 1 ? polygon_.intensities[n] : kTextureCornerTable[n][i];
-      walker.values[i] = static_cast<std::uint16_t>(from * 256);
-      // Divided by dx + 1 over dx columns: the edge stops about two steps short of its end.
-      walker.steps[i] = static_cast<std::int16_t>((to - from) * 256 / (dx + 1));
-    }
-    const auto dy = static_cast<std::int16_t>(p[n].y - p[c].y);
-    walker.y = p[c].y;
-    walker.ady = static_cast<std::uint16_t>(dy < 0 ? -dy : dy);
-    walker.dx = static_cast<std::uint16_t>(dx);
-    walker.y_step = dy < 0 ? -1 : 1;
-    return true;
-  }
-}
-
-bool ObjectEngine::StepColumnEdge(ColumnEdgeWalker& walker) {
-  // An edge serves dx columns, up to the column before its end corner; the next edge starts
-  // exactly at that corner with its exact values.
-  walker.columns_left = static_cast<std::int16_t>(walker.columns_left - 1);
-  if (walker.columns_left <= 0) return StartColumnEdge(walker, walker.end_corner);
-  for (int i = 0; i < polygon_.interpolants; ++i) {
-    walker.values[i] = static_cast<std::uint16_t>(walker.values[i] + walker.steps[i]);
-  }
-  walker.error = static_cast<std::int16_t>(walker.error + walker.ady);
-  while (walker.error > 0) {
-    walker.y = static_cast<std::int16_t>(walker.y + walker.y_step);
-    walker.error = static_cast<std::int16_t>(walker.error - walker.dx);
-  }
-  return true;
-}
-
 void ObjectEngine::FillColumnGouraud(std::uint16_t column_address) {
-  const std::int16_t yu = upper_walker_.y;
-  const std::int16_t yl = lower_walker_.y;
+  const std::int16_t yu = upper_walker_.minor;
+  const std::int16_t yl = lower_walker_.minor;
   if (yl <= yu) return;
   const int h = yl - yu;
   // The Gouraud column divides by its height + 1, so it never quite reaches the lower value.
@@ -183,8 +135,8 @@ void ObjectEngine::FillColumnGouraud(std::uint16_t column_address) {
 }
 
 void ObjectEngine::FillColumnTextured(std::uint16_t column_address) {
-  const std::int16_t yu = upper_walker_.y;
-  const std::int16_t yl = lower_walker_.y;
+  const std::int16_t yu = upper_walker_.minor;
+  const std::int16_t yl = lower_walker_.minor;
   if (yl <= yu) return;
   const int h = yl - yu;
   const auto du = static_cast<std::int16_t>(
