@@ -31,8 +31,8 @@ ModuleBuilder& ModuleBuilder::Order(int position, int pattern) {
   return *this;
 }
 
-ModuleBuilder& ModuleBuilder::Sample(int number, SampleSpec spec) {
-  samples_[number - 1] = std::move(spec);
+ModuleBuilder& ModuleBuilder::Sample(int number, SampleSpec sample) {
+  samples_[number - 1] = std::move(sample);
   return *this;
 }
 
@@ -54,13 +54,13 @@ int ModuleBuilder::patterns() const {
   return highest + 1;
 }
 
-std::vector<std::uint8_t> SampleBytes(const SampleSpec& spec) {
-  if (spec.words <= 2) return {};
-  std::vector<std::uint8_t> bytes = spec.data;
-  bytes.resize(2u * spec.words);
-  if (spec.data.empty()) {
+std::vector<std::uint8_t> SampleBytes(const SampleSpec& sample) {
+  if (sample.words <= 2) return {};
+  std::vector<std::uint8_t> bytes = sample.data;
+  bytes.resize(2u * sample.words);
+  if (sample.data.empty()) {
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-      bytes[i] = static_cast<std::uint8_t>(spec.first + i);
+      bytes[i] = static_cast<std::uint8_t>(sample.first + i);
     }
   }
   return bytes;

@@ -36,7 +36,7 @@ class ModuleBuilder {
   ModuleBuilder& SongLength(int length);
   ModuleBuilder& Restart(int position);
   ModuleBuilder& Order(int position, int pattern);
-  ModuleBuilder& Sample(int number, SampleSpec spec);                // number 1..31
+  ModuleBuilder& Sample(int number, SampleSpec sample);                // number 1..31
   ModuleBuilder& Put(int pattern, int row, int channel, Cell cell);  // channel 0-based
 
   int channels() const { return channels_; }
@@ -54,7 +54,7 @@ class ModuleBuilder {
 };
 
 // The sample's bytes as the builder writes them.
-std::vector<std::uint8_t> SampleBytes(const SampleSpec& spec);
+std::vector<std::uint8_t> SampleBytes(const SampleSpec& sample);
 
 // Writes veldoran.000 into `folder`: `offset` bytes of filler, then the module, every byte of the
 // module scrambled with the data file's mask.
