@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/art_common/source_out.h"
+
 namespace credits_art {
 
 struct Rgb6 {
@@ -12,11 +14,8 @@ struct Rgb6 {
 };
 using Palette = std::array<Rgb6, 256>;
 
-struct NamedBlob {
-  std::string name;  // identifier of a const std::array<std::uint8_t, N> in credits::data
-  std::string comment;
-  std::vector<std::uint8_t> bytes;
-};
+// A named array of credits::data, written by the shared source writer.
+using NamedBlob = art::NamedBlob;
 
 // Writes `<stem>.h` with the declarations and `<stem>.cpp` with the arrays.
 bool WriteSources(const std::string& stem, const std::vector<NamedBlob>& blobs);
