@@ -58,21 +58,25 @@ void LandscapeProgram::FlyWithSway() {
   } while (!AtPosition(kSwayEndPosition));
 }
 
-void LandscapeProgram::SwingForwardAndBack() {
-  EnterScene(Scene::kSwingForwardAndBack);
+void LandscapeProgram::SwingAlongSine(std::uint16_t from, std::uint16_t to) {
   flight_.saved_y = camera_.y;
-  flight_.counter_d = 0;
+  flight_.counter_d = from;
   do {
     camera_.x = Sway(tables_, flight_);
     for (std::uint16_t n = screen_.TakeTicks(); n > 0; --n) {
       SwayCountersTick(flight_);
       ++flight_.counter_d;
     }
-    // Up to 32 cells ahead and back on one sine turn.
     camera_.y =
         static_cast<std::uint16_t>(flight_.saved_y + 2 * tables_.sine[flight_.counter_d & 0x3FF]);
     DrawStraight(true);
-  } while (flight_.counter_d < 512);
+  } while (flight_.counter_d < to);
+}
+
+void LandscapeProgram::SwingForwardAndBack() {
+  EnterScene(Scene::kSwingForwardAndBack);
+  // Up to 32 cells ahead and back on one sine turn.
+  SwingAlongSine(0, 512);
 }
 
 void LandscapeProgram::FlyBackwards() {
@@ -87,19 +91,8 @@ void LandscapeProgram::FlyBackwards() {
 
 void LandscapeProgram::SwingBack() {
   EnterScene(Scene::kSwingBack);
-  flight_.saved_y = camera_.y;
-  flight_.counter_d = 512;
-  do {
-    camera_.x = Sway(tables_, flight_);
-    for (std::uint16_t n = screen_.TakeTicks(); n > 0; --n) {
-      SwayCountersTick(flight_);
-      ++flight_.counter_d;
-    }
-    // A quarter sine from 0 down to 32 cells back.
-    camera_.y =
-        static_cast<std::uint16_t>(flight_.saved_y + 2 * tables_.sine[flight_.counter_d & 0x3FF]);
-    DrawStraight(true);
-  } while (flight_.counter_d < 768);
+  // A quarter sine from 0 down to 32 cells back.
+  SwingAlongSine(512, 768);
 }
 
 void LandscapeProgram::TurnOnTheSpot() {

@@ -79,6 +79,8 @@ class LandscapeProgram : public vpc::Program {
   void DescendCamera();
   void FlyWithSway();
   void SwingForwardAndBack();
+  // The camera swings on the sine table from counter `from` to `to` while the sway goes on.
+  void SwingAlongSine(std::uint16_t from, std::uint16_t to);
   void FlyBackwards();
   void SwingBack();
   void TurnOnTheSpot();
