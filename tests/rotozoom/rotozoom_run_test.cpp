@@ -4,7 +4,6 @@
 // of the last frame of every effect goes to ROTOZOOM_SCENE_FOLDER.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -72,10 +71,7 @@ struct WatchedRun {
       const std::uint16_t row = program.player().current_row();
       if (first_at.count({position, row}) == 0) first_at[{position, row}] = machine.Now();
     });
-    const auto host_start = std::chrono::steady_clock::now();
     result = machine.Run(program, "rotozoom", "f o");
-    host_seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - host_start).count();
   }
   double Seconds(Effect from, Effect to) const {
     return static_cast<double>(starts.at(to) - starts.at(from)) / vpc::kSecond;
@@ -88,7 +84,6 @@ struct WatchedRun {
   std::map<Effect, vpc::Nanos> starts;
   std::map<Effect, std::uint16_t> positions;
   std::map<std::pair<int, int>, vpc::Nanos> first_at;
-  double host_seconds = 0;
 };
 
 void ExpectCleanExit(WatchedRun& run) {
@@ -166,8 +161,7 @@ void WriteEffectPictures(WatchedRun& run, const std::string& name) {
     const std::filesystem::path path = folder / (std::string(EffectName(effect)) + ".png");
     EXPECT_TRUE(host::WritePng(path, frame.width, frame.height, frame.pixels.data())) << path;
   }
-  std::printf("effect pictures in %s; whole run %.1f s of host time for %.1f s of PC time\n",
-              folder.c_str(), run.host_seconds,
+  std::printf("effect pictures in %s; whole run %.1f s of PC time\n", folder.c_str(),
               static_cast<double>(run.machine.Now()) / vpc::kSecond);
   EXPECT_GE(run.frames.last().size(), 6u);
 }

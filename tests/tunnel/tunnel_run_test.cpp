@@ -4,7 +4,6 @@
 // of every scene, and of a few moments of the flight, goes to TUNNEL_SCENE_FOLDER.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -121,9 +120,7 @@ struct WatchedRun {
       }
     });
     frames.set_running(true);
-    const auto start = std::chrono::steady_clock::now();
     result = machine.Run(program, "tunnel", "f o");
-    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
   vpc::Nanos StartOf(Scene scene) const {
     for (const SceneStart& s : starts) {
@@ -141,7 +138,6 @@ struct WatchedRun {
   tunnel::TunnelProgram program;
   SceneFrames frames;
   vpc::RunResult result;
-  double seconds = 0;  // host time of the run
   std::vector<SceneStart> starts;
   std::vector<std::uint8_t> dac_at_wait;
   std::map<std::pair<int, int>, vpc::Nanos> first_at;  // (position, row) -> first row step
@@ -275,7 +271,7 @@ TEST(TunnelRun, FliesFromBootToItsFadeOnItsMusicPointsAfterTheRotozoomScreen) {
       28 * vpc::kSecond, 40 * vpc::kSecond,        52800 * vpc::kMillisecond};
   WatchedRun run(120 * vpc::kSecond, shots);
   run.Go(/*after_stand_in=*/true);
-  std::printf("whole run: %.1f s of show in %.2f s\n", Seconds(run.machine.Now()), run.seconds);
+  std::printf("whole run: %.1f s of show\n", Seconds(run.machine.Now()));
   ExpectCleanExit(run);
   ExpectScenesOnTheirMusicPoints(run);
   ExpectTheFlightFollowsTheSong(run);
