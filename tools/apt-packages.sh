@@ -14,7 +14,9 @@ install_packages() {
   [ -z "$missing" ] && return 0
   sudo=""
   [ "$(id -u)" -ne 0 ] && sudo=sudo
-  $sudo apt-get update
+  # Non-interactive, so that a package that would ask a question (time zone, keyboard) cannot stop
+  # an unattended run.
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get update
   # shellcheck disable=SC2086
-  $sudo apt-get install -y $missing
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y $missing
 }
