@@ -1,6 +1,8 @@
 // DAC ramps and the retrace wait, checked against the VGA model through its ports.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <string>
 #include <vector>
 
 #include "platform/cpu.h"
@@ -25,15 +27,20 @@ class Screen : public ::testing::Test {
     machine_.Run(program, "screen", "");
   }
 
-  std::vector<int> Reds(int first, int last) {
-    std::vector<int> reds;
+  // Entries first to last as {red, green, blue}.
+  std::vector<std::vector<int>> Colours(int first, int last) {
+    std::vector<std::vector<int>> colours;
     for (int i = first; i <= last; ++i) {
       std::uint8_t r, g, b;
       screen_.GetDacEntry(static_cast<std::uint8_t>(i), r, g, b);
-      EXPECT_EQ(r, g);
-      EXPECT_EQ(g, b);
-      reds.push_back(r);
+      colours.push_back({r, g, b});
     }
+    return colours;
+  }
+
+  std::vector<int> Reds(int first, int last) {
+    std::vector<int> reds;
+    for (const std::vector<int>& c : Colours(first, last)) reds.push_back(c[0]);
     return reds;
   }
 
@@ -42,32 +49,35 @@ class Screen : public ::testing::Test {
   screen::ScreenLibrary screen_;
 };
 
+// Red, green and blue each run their own ramp, so a channel taken from the wrong argument or
+// written in the wrong order shows.
 struct RampCase {
+  const char* name;
   bool mirror;
-  int first, last, from, to;
-  std::vector<int> expected;
+  int first, last;
+  std::array<int, 3> from, to;               // colour 1 and colour 2, red, green, blue
+  std::array<std::vector<int>, 3> expected;  // per channel; a short list is the ramp's start
 };
+
+void PrintTo(const RampCase& c, std::ostream* os) { *os << c.name; }
 
 class Ramps : public Screen, public ::testing::WithParamInterface<RampCase> {};
 
 TEST_P(Ramps, WriteTheWorkedValues) {
   const RampCase& c = GetParam();
   Run([&] {
-    const auto f = static_cast<std::uint8_t>(c.from);
-    const auto t = static_cast<std::uint8_t>(c.to);
-    if (c.mirror) {
-      screen_.SetDacMirrorGradient(static_cast<std::uint8_t>(c.first),
-                                   static_cast<std::uint8_t>(c.last), f, f, f, t, t, t);
-    } else {
-      screen_.SetDacGradient(static_cast<std::uint8_t>(c.first), static_cast<std::uint8_t>(c.last),
-                             f, f, f, t, t, t);
-    }
-    const std::vector<int> got = Reds(c.first, c.last);
-    if (c.expected.size() == got.size()) {
-      EXPECT_EQ(got, c.expected);
-    } else {  // only the start of a long ramp is listed
-      EXPECT_EQ(std::vector<int>(got.begin(), got.begin() + static_cast<long>(c.expected.size())),
-                c.expected);
+    const auto byte = [](int v) { return static_cast<std::uint8_t>(v); };
+    const auto set = c.mirror ? &screen::ScreenLibrary::SetDacMirrorGradient
+                              : &screen::ScreenLibrary::SetDacGradient;
+    (screen_.*set)(byte(c.first), byte(c.last), byte(c.from[0]), byte(c.from[1]), byte(c.from[2]),
+                   byte(c.to[0]), byte(c.to[1]), byte(c.to[2]));
+    const std::vector<std::vector<int>> got = Colours(c.first, c.last);
+    for (int channel = 0; channel < 3; ++channel) {
+      const std::vector<int>& expected = c.expected[channel];
+      std::vector<int> values;
+      for (std::size_t i = 0; i < expected.size(); ++i) values.push_back(got[i][channel]);
+      EXPECT_EQ(values, expected) << "channel "
+                                  << "RGB"[channel];
     }
   });
 }
@@ -75,13 +85,50 @@ TEST_P(Ramps, WriteTheWorkedValues) {
 INSTANTIATE_TEST_SUITE_P(
     WorkedExamples, Ramps,
     ::testing::Values(
-        RampCase{false, 0, 31, 0, 63, {0, 3, 5, 7, 9, 11}},
-        RampCase{false, 0, 31, 63, 0, {63, 60, 58, 56, 54}},
-        RampCase{false, 10, 13, 5, 50, {5, 20, 35, 50}},
-        RampCase{false, 7, 7, 5, 50, {50}},
-        RampCase{true, 0, 8, 0, 63, {0, 16, 32, 48, 63, 47, 31, 15, 0}},
-        RampCase{true, 0, 9, 0, 63, {0, 16, 32, 48, 63, 50, 37, 25, 12, 0}},
-        RampCase{true, 20, 21, 10, 40, {40, 10}}));
+        RampCase{"UpDownAndShallow",
+                 false,
+                 0,
+                 31,
+                 {0, 63, 21},
+                 {63, 0, 0},
+                 {{{0, 3, 5, 7, 9, 11, 13, 15},
+                   {63, 60, 58, 56, 54, 52, 50, 48},
+                   {21, 20, 19, 18, 18, 17, 16, 16}}}},
+        RampCase{"FourEntries",
+                 false,
+                 10,
+                 13,
+                 {5, 50, 33},
+                 {50, 5, 33},
+                 {{{5, 20, 35, 50}, {50, 35, 20, 5}, {33, 33, 33, 33}}}},
+        RampCase{
+            "OneEntryTakesColourTwo", false, 7, 7, {5, 2, 9}, {50, 1, 33}, {{{50}, {1}, {33}}}},
+        RampCase{"MirrorOddCount",
+                 true,
+                 0,
+                 8,
+                 {0, 63, 20},
+                 {63, 0, 30},
+                 {{{0, 16, 32, 48, 63, 47, 31, 15, 0},
+                   {63, 47, 31, 15, 0, 16, 32, 48, 63},
+                   {20, 23, 25, 28, 30, 27, 25, 22, 20}}}},
+        RampCase{"MirrorEvenCount",
+                 true,
+                 0,
+                 9,
+                 {0, 63, 20},
+                 {63, 0, 30},
+                 {{{0, 16, 32, 48, 63, 50, 37, 25, 12, 0},
+                   {63, 47, 31, 15, 0, 13, 26, 38, 51, 63},
+                   {20, 23, 25, 28, 30, 28, 26, 24, 22, 20}}}},
+        RampCase{"MirrorOfTwoEntries",
+                 true,
+                 20,
+                 21,
+                 {10, 40, 1},
+                 {40, 10, 2},
+                 {{{40, 10}, {10, 40}, {2, 1}}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Screen, GradientUpToEntry255EndsThereAndLeansTowardTheLastColour) {
   Run([&] {
