@@ -22,6 +22,8 @@ class TimerTest : public CardTest, public ::testing::WithParamInterface<TimerCas
   int interrupts_ = 0;
 };
 
+void PrintTo(const TimerCase& c, std::ostream* os) { *os << c.name; }
+
 TEST_P(TimerTest, InterruptsArriveAtTheTimerRateOnTheRoutedLine) {
   const TimerCase& c = GetParam();
   card_.Init();

@@ -1,6 +1,8 @@
 // Voices heard through the audio sink: pitch, end of sample, interpolation, pan, ramps.
 #include <cmath>
+#include <cstdio>
 #include <numbers>
+#include <string>
 
 #include "tests/card/card_fixture.h"
 
@@ -34,6 +36,14 @@ struct PitchCase {
   double expected_hz;
 };
 
+std::string PitchCaseName(const PitchCase& c) {
+  char name[32];
+  std::snprintf(name, sizeof name, "ActiveVoices%02Xh", c.active_voices_register);
+  return name;
+}
+
+void PrintTo(const PitchCase& c, std::ostream* os) { *os << PitchCaseName(c); }
+
 class PitchTest : public CardTest, public ::testing::WithParamInterface<PitchCase> {};
 
 TEST_P(PitchTest, LoopingSinePlaysAtTheFrequencyItsControlValueGives) {
@@ -65,7 +75,8 @@ TEST_P(PitchTest, LoopingSinePlaysAtTheFrequencyItsControlValueGives) {
 INSTANTIATE_TEST_SUITE_P(ActiveVoices, PitchTest,
                          ::testing::Values(PitchCase{0xCD, 44100, 440.0},
                                            PitchCase{0xDB, 22050, 220.0},
-                                           PitchCase{0xC3, 44100, 440.0}));  // below 14 means 14
+                                           PitchCase{0xC3, 44100, 440.0}),  // below 14 means 14
+                         [](const auto& info) { return PitchCaseName(info.param); });
 
 class OneShotTest : public CardTest, public ::testing::WithParamInterface<std::uint16_t> {};
 
@@ -75,8 +86,8 @@ TEST_P(OneShotTest, SampleWithoutLoopStopsOnItsEndAndHoldsTheByteThere) {
   card_.Init();
   card_.Upload(kSample, bytes);
   // The bound is the byte 80; 90 lies beyond it and is only ever read as its neighbour.
-  card_.Start(0, {.begin = kSample, .loop_start = kSample, .end = kSample + 7,
-                  .frequency = frequency});
+  card_.Start(
+      0, {.begin = kSample, .loop_start = kSample, .end = kSample + 7, .frequency = frequency});
   const std::size_t first = NextFrame();
   Run(10 * vpc::kMillisecond);
 
@@ -122,6 +133,8 @@ struct PanCase {
   double right;
 };
 
+void PrintTo(const PanCase& c, std::ostream* os) { *os << "Pan" << int{c.pan}; }
+
 class PanTest : public CardTest, public ::testing::WithParamInterface<PanCase> {};
 
 TEST_P(PanTest, PanSplitsTheVoiceByTheSquareRootLaw) {
@@ -148,7 +161,8 @@ TEST_P(PanTest, PanSplitsTheVoiceByTheSquareRootLaw) {
 
 INSTANTIATE_TEST_SUITE_P(Positions, PanTest,
                          ::testing::Values(PanCase{0, 1.0, 0.0}, PanCase{15, 0.0, 1.0},
-                                           PanCase{7, std::sqrt(8 / 15.0), std::sqrt(7 / 15.0)}));
+                                           PanCase{7, std::sqrt(8 / 15.0), std::sqrt(7 / 15.0)}),
+                         [](const auto& info) { return testing::PrintToString(info.param); });
 
 TEST_F(CardTest, VolumeRegisterIsAFloatingPointLogarithm) {
   card_.Init();
@@ -179,6 +193,8 @@ struct RampCase {
 };
 
 class RampTest : public CardTest, public ::testing::WithParamInterface<RampCase> {};
+
+void PrintTo(const RampCase& c, std::ostream* os) { *os << c.name; }
 
 TEST_P(RampTest, RampRunsAtItsRateAndStopsOnItsLimit) {
   const RampCase& c = GetParam();

@@ -60,6 +60,8 @@ struct RefusalCase {
 
 class Refusal : public ::testing::TestWithParam<RefusalCase> {};
 
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+
 TEST_P(Refusal, StopsTheMusicAndLeavesInTextMode) {
   const std::uint32_t measured = FreeAfterModule();
   ASSERT_GT(measured, GetParam().free_after_module);

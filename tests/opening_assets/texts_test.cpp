@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "opening_assets.h"
@@ -27,6 +28,12 @@ const TextCase kCases[] = {
      7,
      {81, 53, 104, 57, 69, 79, 121}},
 };
+
+const char* TextName(opening::Text text) {
+  return text == opening::Text::kNotice ? "Notice" : "LogoText";
+}
+
+void PrintTo(const TextCase& c, std::ostream* os) { *os << TextName(c.text); }
 
 class OpeningTexts : public testing::TestWithParam<TextCase> {};
 
@@ -68,7 +75,7 @@ TEST_P(OpeningTexts, CentredLinesFitTheScreenAtTheirStartColumns) {
 
 INSTANTIATE_TEST_SUITE_P(BothTexts, OpeningTexts, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<TextCase>& info) {
-                           return info.param.text == opening::Text::kNotice ? "Notice" : "LogoText";
+                           return std::string(TextName(info.param.text));
                          });
 
 TEST(OpeningTexts, SpareLogoTextSlotIsBlanks) {

@@ -24,6 +24,15 @@ struct ParseCase {
   bool skip_end_scroller;
 };
 
+// "f o 1" read as three arguments is f_o_1_As3Arguments.
+void PrintTo(const ParseCase& c, std::ostream* os) {
+  std::string tail = c.tail;
+  for (char& ch : tail) {
+    if (ch == ' ') ch = '_';
+  }
+  *os << (tail.empty() ? "Empty" : tail) << "_As" << c.argument_count << "Arguments";
+}
+
 class Parse : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(Parse, OnlyTheFirstCharacterCountsAndTheThirdIsComparedWhole) {
@@ -46,7 +55,8 @@ INSTANTIATE_TEST_SUITE_P(Tails, Parse,
                                            ParseCase{"f o 1", 3, true, 'f', 'o', true},
                                            ParseCase{"f o 10", 3, true, 'f', 'o', false},
                                            ParseCase{"f o 01", 3, true, 'f', 'o', false},
-                                           ParseCase{"f o 2", 3, true, 'f', 'o', false}));
+                                           ParseCase{"f o 2", 3, true, 'f', 'o', false}),
+                         [](const auto& info) { return testing::PrintToString(info.param); });
 
 TEST(Arguments, PortLettersEToJPickTheSixBasePortsAndNothingElse) {
   EXPECT_EQ(frame::SoundPort('e'), 0x210);

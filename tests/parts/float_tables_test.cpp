@@ -23,6 +23,14 @@ struct QuarterCase {
   int expected;
 };
 
+// Entry 64 of a 256-entry sine of amplitude 128, truncated, is Sine64Of256Times128Trunc.
+void PrintTo(const QuarterCase& c, std::ostream* os) {
+  *os << (c.wave == Wave::kSine ? "Sine" : "Cosine") << c.index << "Of" << 2 * c.half_period
+      << "Times" << c.amplitude << (c.offset != 0 ? "Plus" : "");
+  if (c.offset != 0) *os << c.offset;
+  *os << (c.conversion == Conversion::kTrunc ? "Trunc" : "Round");
+}
+
 class QuarterTurn : public ::testing::TestWithParam<QuarterCase> {};
 
 TEST_P(QuarterTurn, EntryAtAnExactQuarterTurn) {
@@ -48,7 +56,8 @@ INSTANTIATE_TEST_SUITE_P(Tables, QuarterTurn,
                              QuarterCase{Wave::kSine, 64, 128, 64, 64, Conversion::kTrunc, 127},
                              // Zero crossings stay exactly zero.
                              QuarterCase{Wave::kSine, 0, 128, 128, 0, Conversion::kTrunc, 0},
-                             QuarterCase{Wave::kCosine, 64, 128, 128, 0, Conversion::kTrunc, 0}));
+                             QuarterCase{Wave::kCosine, 64, 128, 128, 0, Conversion::kTrunc, 0}),
+                         [](const auto& info) { return testing::PrintToString(info.param); });
 
 TEST(FloatTables, TruncationGoesTowardZeroAndRoundingTakesHalvesAwayFromZero) {
   // sin(5 pi / 4) * 128 = -90.5...

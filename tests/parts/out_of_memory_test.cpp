@@ -8,6 +8,12 @@
 #include "platform/pit.h"
 #include "tests/parts/frame_fixture.h"
 
+namespace frame {
+
+void PrintTo(PartProgram program, std::ostream* os) { *os << FrameOf(program).name; }
+
+}  // namespace frame
+
 namespace {
 
 using frame::PartProgram;
@@ -18,6 +24,8 @@ struct OutOfMemoryCase {
   bool text_mode;
   int exit_code;
 };
+
+void PrintTo(const OutOfMemoryCase& c, std::ostream* os) { frame::PrintTo(c.program, os); }
 
 class OutOfMemory : public ::testing::TestWithParam<OutOfMemoryCase> {};
 
@@ -67,7 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
         OutOfMemoryCase{PartProgram::kGreetings, "...and then did they run out of memory.\r\n",
                         true, 0},
         OutOfMemoryCase{PartProgram::kLandscape, "Not enough MEMORY!!!\r\n\r\n", false, 255},
-        OutOfMemoryCase{PartProgram::kCredits, "Not Enough MEMORY!!!\r\n", false, 0}));
+        OutOfMemoryCase{PartProgram::kCredits, "Not Enough MEMORY!!!\r\n", false, 0}),
+    [](const auto& info) { return testing::PrintToString(info.param); });
 
 // The card's line 11 sits on vector 68h + 11.
 constexpr std::uint8_t kCardVector = 0x68 + 11;
@@ -107,6 +116,7 @@ TEST_P(RefusedAfterMusic, TimerAndMusicAreStoppedAndTheirVectorsRestored) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, RefusedAfterMusic,
-                         ::testing::Values(PartProgram::kRotozoom, PartProgram::kGreetings));
+                         ::testing::Values(PartProgram::kRotozoom, PartProgram::kGreetings),
+                         [](const auto& info) { return testing::PrintToString(info.param); });
 
 }  // namespace

@@ -98,6 +98,14 @@ struct RefusalCase {
   const char* console;
 };
 
+void PrintTo(const RefusalCase& c, std::ostream* os) {
+  std::string arguments = c.arguments;
+  for (char& ch : arguments) {
+    if (ch == ' ') ch = '_';
+  }
+  *os << arguments;
+}
+
 class Refusal : public ::testing::TestWithParam<RefusalCase> {};
 
 TEST_P(Refusal, LettersOutsideTheTablesAreRefusedBeforeTheCardIsTouched) {
@@ -119,7 +127,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"f c",
                     "Sound card interrupt letter 'c' is not one of d to s (lines 0 to 15).\r\n"},
         RefusalCase{"f t",
-                    "Sound card interrupt letter 't' is not one of d to s (lines 0 to 15).\r\n"}));
+                    "Sound card interrupt letter 't' is not one of d to s (lines 0 to 15).\r\n"}),
+    [](const auto& info) { return testing::PrintToString(info.param); });
 
 TEST(DataFile, AMissingOrShortFileEndsTheProgramWithALineInsteadOfAnEndlessWait) {
   const std::filesystem::path folder =

@@ -26,6 +26,8 @@ int F(int period) { return FreqOfPeriod(static_cast<std::uint16_t>(period)); }
 
 class Commands : public testing::TestWithParam<CommandCase> {};
 
+void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.name; }
+
 TEST_P(Commands, StepByStep) {
   const CommandCase& c = GetParam();
   ModuleBuilder module = TestSong();

@@ -100,6 +100,8 @@ struct EnvCase {
 
 class Environment : public testing::TestWithParam<EnvCase> {};
 
+void PrintTo(const EnvCase& c, std::ostream* os) { *os << c.name; }
+
 TEST_P(Environment, PortAndLine) {
   vpc::MachineConfig config;
   config.environment = GetParam().environment;

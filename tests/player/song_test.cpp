@@ -117,6 +117,8 @@ struct CourseCase {
 
 class SongCourse : public testing::TestWithParam<CourseCase> {};
 
+void PrintTo(const CourseCase& c, std::ostream* os) { *os << c.name; }
+
 TEST_P(SongCourse, RowsInOrder) {
   const CourseCase& c = GetParam();
   ModuleBuilder module = TestSong(4, 4);

@@ -18,6 +18,8 @@ struct RateCase {
   std::uint32_t divisor;
 };
 
+void PrintTo(const RateCase& c, std::ostream* os) { *os << int{c.hz} << "Hz"; }
+
 class TimerRate : public ::testing::TestWithParam<RateCase> {};
 
 TEST_P(TimerRate, DivisorIsTheTruncatedQuotientAndTicksComeAtThatRate) {
@@ -36,7 +38,8 @@ TEST_P(TimerRate, DivisorIsTheTruncatedQuotientAndTicksComeAtThatRate) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, TimerRate,
-                         ::testing::Values(RateCase{70, 17045}, RateCase{60, 19886}));
+                         ::testing::Values(RateCase{70, 17045}, RateCase{60, 19886}),
+                         [](const auto& info) { return testing::PrintToString(info.param); });
 
 TEST(Timer, TakeTicksLosesNoTickAndCountsNoneTwice) {
   vpc::Machine machine;

@@ -91,6 +91,8 @@ struct Invocation {
 
 class ModplayCommandLine : public testing::TestWithParam<Invocation> {};
 
+void PrintTo(const Invocation& c, std::ostream* os) { *os << c.name; }
+
 TEST_P(ModplayCommandLine, ExitsAsDocumented) {
   const Invocation& call = GetParam();
   modplay::TempFolder folder;

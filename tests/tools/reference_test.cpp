@@ -163,6 +163,8 @@ const Case kCases[] = {
 
 class ReferenceCourse : public testing::TestWithParam<Case> {};
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 TEST_P(ReferenceCourse, SameRowsAtTheSameTimes) {
   const Case& c = GetParam();
   const std::vector<std::uint8_t> module = c.song().Build();

@@ -20,6 +20,14 @@ struct ModeTiming {
   int width, height;  // frame with its border
 };
 
+std::string ModeName(std::uint8_t mode) {
+  char name[16];
+  std::snprintf(name, sizeof name, "Mode%02X", mode);
+  return name;
+}
+
+void PrintTo(const ModeTiming& m, std::ostream* os) { *os << ModeName(m.mode); }
+
 class BeamTiming : public VgaTest, public ::testing::WithParamInterface<ModeTiming> {
  protected:
   // Time of the next edge of `bit`, going to `level`.
@@ -66,11 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ModeTiming{0x13, 449 * 800 / 25.175e-3, 70.086, 656, 414},
                       ModeTiming{0x12, 525 * 800 / 25.175e-3, 59.940, 656, 496},
                       ModeTiming{0x03, 449 * 900 / 28.322e-3, 70.087, 738, 414}),
-    [](const auto& info) {
-      char name[16];
-      std::snprintf(name, sizeof name, "Mode%02X", info.param.mode);
-      return std::string(name);
-    });
+    [](const auto& info) { return ModeName(info.param.mode); });
 
 TEST_F(VgaTest, RetraceWaitIsSkippedNotSpun) {
   SetMode(0x13);
