@@ -106,6 +106,52 @@ TEST(Voices, StagesWriteTheRegistersInTheirOrder) {
   EXPECT_NE(std::find(again.begin(), again.end(), "v0 0A=0000w"), again.end());
 }
 
+// 904h on a row without a note: with the build setting the running voice jumps to byte 400h of
+// its sample (after a fade to the floor) and keeps running with its end and loop; without it the
+// command leaves the voice alone.
+TEST(Voices, OffsetWithoutNoteMovesTheRunningVoiceOnlyInThatBuild) {
+  for (const bool offset_without_note : {false, true}) {
+    SCOPED_TRACE(offset_without_note);
+    PlayerHarness h({.offset_without_note = offset_without_note});
+    ModuleBuilder module = TestSong();
+    module.Put(0, 0, 0, Cell{1, 428, 0, 0});
+    module.Put(0, 1, 0, Cell{0, 0, 0x9, 0x04});
+    h.WriteModule(module);
+    constexpr std::uint16_t kPort = PlayerHarness::kPort;
+    PortRecorder card(h.machine.card());
+    card.Cover(h.machine, kPort, kPort + 0xF).Cover(h.machine, kPort + 0x100, kPort + 0x107);
+    std::vector<std::string> writes;
+    h.Run([&] {
+      h.Start();
+      h.PlayTicks(6);  // row 0's six ticks
+      card.recording = true;
+      h.PlayTicks(1);  // row 1
+      h.SettleVoices();
+      card.recording = false;
+      for (const std::string& w : CardWrites(card.log, kPort)) {
+        if (w.rfind("v0 ", 0) == 0) writes.push_back(w);
+      }
+      const vpc::Voice& voice = h.voice(0);
+      EXPECT_EQ(voice.control & 0x0B, 0x08);  // still running, looping
+      EXPECT_EQ(voice.end, Address(2000));
+      EXPECT_EQ(voice.start, Address(0));
+      // About 8363 bytes a second: 0.12 s after the note without a jump, a few ms after it.
+      const bool near_offset =
+          voice.position >= Address(0x400) && voice.position < Address(0x400 + 100);
+      EXPECT_EQ(near_offset, offset_without_note) << (voice.position >> 9);
+      h.player.PlayerStop();
+    });
+    const auto has = [&](const char* w) {
+      return std::find(writes.begin(), writes.end(), w) != writes.end();
+    };
+    EXPECT_EQ(has("v0 0A=0008w"), offset_without_note);
+    EXPECT_EQ(has("v0 0B=0000w"), offset_without_note);
+    EXPECT_EQ(has("v0 0D=40"), offset_without_note);  // the fade before the jump
+    EXPECT_FALSE(has("v0 00=03"));                    // never stopped or restarted
+    EXPECT_FALSE(has("v0 04=000Fw"));
+  }
+}
+
 TEST(Voices, SmallVolumeStepIsWrittenDirectlyALargeOneRamps) {
   PlayerHarness h;
   ModuleBuilder module = TestSong();
@@ -155,6 +201,37 @@ TEST(Voices, MusicVolumeMaskAndMuteReachTheCard) {
     h.SettleVoices();
     for (int v = 0; v < 4; ++v) EXPECT_EQ(h.voice(v).volume, 0x4E20) << v;
     h.player.PlayerStop();
+  });
+}
+
+TEST(Driver, InitGivesTheFourteenVoicesTheRampRateAndTheFloor) {
+  PlayerHarness h;
+  h.Run([&] {
+    h.player.CardInit(PlayerHarness::kPort, PlayerHarness::kIrq);
+    for (int v = 0; v < 14; ++v) {
+      EXPECT_EQ(h.voice(v).ramp_rate, 0x1F) << v;
+      EXPECT_EQ(h.voice(v).volume, 0x4E20) << v;
+    }
+    // Voices beyond the fourteen keep what the card had.
+    for (int v = 14; v < 32; ++v) {
+      EXPECT_EQ(h.voice(v).ramp_rate, 0) << v;
+      EXPECT_EQ(h.voice(v).volume, 0) << v;
+    }
+  });
+}
+
+TEST(Driver, StopPutsBackTheMixControlThatStartFound) {
+  PlayerHarness h;
+  h.WriteModule(TestSong());
+  h.Run([&] {
+    constexpr std::uint16_t kMix = PlayerHarness::kPort;
+    h.player.CardInit(PlayerHarness::kPort, PlayerHarness::kIrq);
+    h.player.ModLoad("veldoran.000", 0);
+    h.cpu.Out8(kMix, 0x03);  // line output off, as a set-up utility may leave it
+    h.player.PlayerStart(48, 0, 0);
+    EXPECT_EQ(h.cpu.In8(kMix), 0x49);
+    h.player.PlayerStop();
+    EXPECT_EQ(h.cpu.In8(kMix), 0x03);
   });
 }
 
@@ -263,14 +340,17 @@ TEST(Driver, PauseStopsTheClockAndTheSong) {
     h.Start();
     h.PlayTicks(2);
     h.player.PlayerPause(1);
+    EXPECT_EQ(h.cpu.In8(PlayerHarness::kPort), 0x0B);  // line output off
     const std::uint16_t clock = h.player.PlayerGetClock();
     const std::size_t ticks = h.ticks.size();
     h.machine.Idle(200 * vpc::kMillisecond);
     EXPECT_EQ(h.player.PlayerGetClock(), clock);
     EXPECT_EQ(h.ticks.size(), ticks);
     h.player.PlayerPause(2);  // not 1: the music runs on (unheard)
+    EXPECT_EQ(h.cpu.In8(PlayerHarness::kPort), 0x0B);
     h.PlayTicks(2);
     h.player.PlayerPause(0);
+    EXPECT_EQ(h.cpu.In8(PlayerHarness::kPort), 0x09);  // output on, DMA latch selected
     h.PlayTicks(1);
     h.player.PlayerStop();
   });

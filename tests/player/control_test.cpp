@@ -13,17 +13,42 @@ namespace {
 
 TEST(Control, PositionGettersAndSetPosition) {
   PlayerHarness h;
-  h.WriteModule(TestSong(4, 3));
+  ModuleBuilder module = TestSong(4, 3);
+  module.Put(0, 0, 0, Cell{1, 428, 0xE, 0xE3});  // a pattern delay of three rows
+  module.Put(0, 0, 1, Cell{2, 214, 0xC, 0x20});
+  module.Put(0, 0, 2, Cell{1, 428, 0xA, 0x01});
+  h.WriteModule(module);
   h.Run([&] {
     h.Start();
     EXPECT_EQ(h.player.PlayerGetChannelNote(1), 61);  // never had a note
-    h.PlayTicks(1);
+    h.PlayTicks(3);
+    h.SettleVoices();
     EXPECT_EQ(h.player.PlayerGetPosition(), 0);
     h.player.PlayerSetPosition(3);  // = SongLength: nothing
     EXPECT_EQ(h.player.PlayerGetPosition(), 0);
+    ASSERT_NE(h.player.song().delay_active, 0);
+    ASSERT_NE(h.player.channel(1).instrument, 0);
+    ASSERT_NE(h.voice(1).control & 0x03, 0x03);
     h.player.PlayerSetPosition(2);
     EXPECT_EQ(h.player.PlayerGetPosition(), 2);
     EXPECT_EQ(h.player.PlayerGetPattern(), 2);
+    // The new position starts from silence: no channel keeps its instrument, volume or command,
+    // no pattern delay holds the row, and every voice is stopped.
+    for (int c = 0; c < 4; ++c) {
+      const player::ChannelState& ch = h.player.channel(c);
+      EXPECT_EQ(ch.instrument, 0) << c;
+      EXPECT_EQ(ch.previous_instrument, 0) << c;
+      EXPECT_EQ(ch.volume, 0) << c;
+      EXPECT_EQ(ch.level, 0) << c;
+      EXPECT_EQ(ch.effect, 0) << c;
+      EXPECT_EQ(ch.tick_in_row, 0) << c;
+    }
+    EXPECT_EQ(h.player.song().delay_active, 0);
+    EXPECT_EQ(h.player.song().delay_count, 0);
+    for (int v = 0; v < 14; ++v) {
+      EXPECT_EQ(h.voice(v).control & 0x03, 0x03) << v;
+      EXPECT_EQ(h.voice(v).ramp_control & 0x03, 0x03) << v;
+    }
     h.PlayTicks(6);
     EXPECT_EQ(h.player.PlayerGetPosition(), 2);
     EXPECT_EQ(h.player.PlayerGetRow(), 0);

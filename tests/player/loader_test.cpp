@@ -118,6 +118,7 @@ TEST(Loader, SamplesInCardMemoryWithGuardBytes) {
   module.Sample(4, SampleSpec{.words = 10, .first = 0x33});  // no loop
   h.WriteModule(module);
   h.Run([&] {
+    h.player.PlayerSetVolume(20);  // a program's fade left the music quiet: the load restores it
     EXPECT_GT(Load(h), 3);
     EXPECT_EQ(h.player.PlayerGetSampleLength(0), 0);
     EXPECT_EQ(h.player.PlayerGetSampleVolume(0), 70);  // stored as it is; played as 64
