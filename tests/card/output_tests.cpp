@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "tests/card/card_fixture.h"
+#include "tests/support/temp_folder.h"
 
 namespace card_test {
 namespace {
@@ -122,7 +123,7 @@ std::uint32_t Le32(const std::vector<char>& b, std::size_t at) {
 }
 
 TEST(CardDeterminism, SameScriptGivesBitIdenticalWavFiles) {
-  const std::filesystem::path dir = ::testing::TempDir();
+  const testing_support::TempFolder dir("card_tests_determinism");
   const std::filesystem::path first = dir / "card_script_1.wav";
   const std::filesystem::path second = dir / "card_script_2.wav";
   {

@@ -13,6 +13,7 @@
 #include "host/starter.h"
 #include "platform/card/card.h"
 #include "platform/machine.h"
+#include "support/temp_folder.h"
 #include "test_programs.h"
 
 namespace host_tests {
@@ -52,16 +53,10 @@ std::size_t WavFrames(const std::filesystem::path& path) {
 
 class RecorderTest : public ::testing::Test {
  protected:
-  std::filesystem::path Path(const char* name) {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    return std::filesystem::temp_directory_path() /
-           (std::string("host_tests_") + info->name() + "_" + name);
-  }
-  void TearDown() override {
-    for (const char* extension : {".y4m", ".wav"}) {
-      std::filesystem::remove(std::filesystem::path(Path("run")).replace_extension(extension));
-    }
-  }
+  std::filesystem::path Path(const char* name) { return folder_ / name; }
+
+ private:
+  testing_support::TempFolder folder_{"host_tests_recorder"};
 };
 
 TEST_F(RecorderTest, ARunOnThePcFillsAsManyFramesAndSamplesAsItsTimeHolds) {

@@ -10,6 +10,7 @@
 #include "host/fan_out.h"
 #include "host/starter.h"
 #include "platform/machine.h"
+#include "support/temp_folder.h"
 #include "test_programs.h"
 
 namespace host_tests {
@@ -36,14 +37,13 @@ std::vector<std::uint32_t> ReadPng(const std::filesystem::path& path, int& width
 }
 
 TEST(Screenshot, HoldsTheFrameShownAtItsTime) {
-  const auto folder = std::filesystem::temp_directory_path() / "host_tests_screenshots";
-  std::filesystem::remove_all(folder);
+  const testing_support::TempFolder folder("host_tests_screenshots");
   constexpr vpc::Nanos kShot = 500 * vpc::kMillisecond;
   vpc::MachineConfig config;
   config.time_limit = kShot + 100 * vpc::kMillisecond;
   vpc::Machine machine(config);
   FrameKeeper keeper;
-  host::ScreenshotSink shots(folder, {kShot}, "test");
+  host::ScreenshotSink shots(folder.path(), {kShot}, "test");
   host::FanOutDisplay display;
   display.Add(&keeper);
   display.Add(&shots);
@@ -74,7 +74,6 @@ TEST(Screenshot, HoldsTheFrameShownAtItsTime) {
   EXPECT_EQ(width, expected->width);
   EXPECT_EQ(height, expected->height);
   EXPECT_TRUE(pixels == expected->pixels) << "the shot is not the frame shown at its time";
-  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

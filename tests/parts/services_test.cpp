@@ -12,6 +12,7 @@
 #include "platform/dos.h"
 #include "platform/pit.h"
 #include "tests/parts/frame_fixture.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -131,25 +132,22 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return testing::PrintToString(info.param); });
 
 TEST(DataFile, AMissingOrShortFileEndsTheProgramWithALineInsteadOfAnEndlessWait) {
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / "parts_tests_short_data";
-  std::filesystem::create_directories(folder);
+  const testing_support::TempFolder folder("parts_tests_short_data");
   {
     std::ofstream short_file(folder / "VELDORAN.000", std::ios::binary);
     short_file << "too short to hold any module";
   }
-  const std::filesystem::path empty_folder =
-      std::filesystem::temp_directory_path() / "parts_tests_no_data";
-  std::filesystem::create_directories(empty_folder);
-  std::filesystem::remove(empty_folder / "veldoran.000");
+  const testing_support::TempFolder empty_folder("parts_tests_no_data");
 
   struct Case {
     std::filesystem::path folder;
     const char* console;
   };
   for (const Case& c :
-       {Case{empty_folder, "Cannot open the music file veldoran.000 in the current directory.\r\n"},
-        Case{folder, "The music file veldoran.000 is too short for this program's module.\r\n"}}) {
+       {Case{empty_folder.path(),
+             "Cannot open the music file veldoran.000 in the current directory.\r\n"},
+        Case{folder.path(),
+             "The music file veldoran.000 is too short for this program's module.\r\n"}}) {
     vpc::MachineConfig config;
     config.dos_folder = c.folder;
     config.time_limit = 20 * vpc::kSecond;

@@ -10,6 +10,7 @@
 #include "platform/dos.h"
 #include "platform/machine.h"
 #include "support/lambda_program.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -92,11 +93,10 @@ TEST(Dos, ArenaIsFirstFitAndARefusalReportsTheLargestBlock) {
 }
 
 TEST(Dos, FilesOpenCaseInsensitivelyReadOnlyAndOnlyByBareName) {
-  const auto folder = std::filesystem::temp_directory_path() / "dos_test_files";
-  std::filesystem::create_directories(folder);
+  const testing_support::TempFolder folder("dos_test_files");
   std::ofstream(folder / "Data.Bin", std::ios::binary) << "0123456789";
   vpc::MachineConfig config;
-  config.dos_folder = folder;
+  config.dos_folder = folder.path();
   vpc::Machine machine(config);
   vpc::Cpu cpu(machine);
   LambdaProgram program([&] {
@@ -128,7 +128,6 @@ TEST(Dos, FilesOpenCaseInsensitivelyReadOnlyAndOnlyByBareName) {
     EXPECT_EQ(cpu.Read32(0x2000, 0), 0x39383736u);
   });
   machine.Run(program, "files", "");
-  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

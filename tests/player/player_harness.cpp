@@ -1,29 +1,11 @@
 #include "player_harness.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "support/lambda_program.h"
 #include "tools/datafile/data_file_layout.h"
 
 namespace player_test {
-
-TempFolder::TempFolder() {
-  const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = std::string(info->test_suite_name()) + "." + info->name();
-  for (char& c : name) {
-    if (c == '/') c = '_';
-  }
-  path_ =
-      std::filesystem::temp_directory_path() / ("player_tests_" + std::to_string(getpid())) / name;
-  std::filesystem::remove_all(path_);
-  std::filesystem::create_directories(path_);
-}
-
-TempFolder::~TempFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
 
 namespace {
 vpc::MachineConfig WithFolder(vpc::MachineConfig config, const std::filesystem::path& folder) {

@@ -14,6 +14,7 @@
 #include "platform/cpu.h"
 #include "platform/machine.h"
 #include "player/player.h"
+#include "support/temp_folder.h"
 
 namespace player_test {
 
@@ -22,17 +23,6 @@ struct TickRecord {
   std::array<player::ChannelState, 8> channels;
   std::uint16_t row = 0;
   std::uint16_t position_number = 0;
-};
-
-// A fresh folder under the system's temporary folder, removed at the end.
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
 };
 
 class PlayerHarness {
@@ -56,7 +46,7 @@ class PlayerHarness {
   std::uint8_t ReadDram(std::uint32_t address);
   const vpc::Voice& voice(int index) { return machine.card().voice(index); }
 
-  TempFolder folder;
+  testing_support::TempFolder folder{"player_tests"};
   vpc::Machine machine;
   vpc::Cpu cpu;
   player::Player player;

@@ -1,5 +1,6 @@
 // Test pictures in the three layouts the show uses, and text mode, written as PNG screenshots for a
-// person to look at (into the build tree's screens/ folder).
+// person to look at. Each test shoots into a folder of its own and copies its picture to the
+// build tree's screens/ folder under the test's own name.
 #include "host/screenshot.h"
 
 #include <cmath>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_folder.h"
 #include "tests/vga/vga_fixture.h"
 
 namespace vga_test {
@@ -32,7 +34,8 @@ class Screenshots : public ::testing::Test {
   }
   // Shows the picture for a few frames, then checks the shot was written.
   void Shoot(const char* name, int width, int height) {
-    host::ScreenshotSink shots(VGA_SCREENS_DIR, {machine_.Now() + 30 * vpc::kMillisecond}, "vga",
+    const testing_support::TempFolder folder("vga_tests_screenshot");
+    host::ScreenshotSink shots(folder.path(), {machine_.Now() + 30 * vpc::kMillisecond}, "vga",
                                &size_);
     machine_.SetDisplaySink(&shots);
     machine_.Idle(60 * vpc::kMillisecond);
@@ -40,7 +43,10 @@ class Screenshots : public ::testing::Test {
     ASSERT_EQ(shots.written().size(), 1u) << name;
     const std::filesystem::path path = shots.written()[0];
     EXPECT_GT(std::filesystem::file_size(path), 100u);
-    std::filesystem::rename(path, path.parent_path() / (std::string(name) + ".png"));
+    const std::filesystem::path screens = VGA_SCREENS_DIR;
+    std::filesystem::create_directories(screens);
+    std::filesystem::copy_file(path, screens / (std::string(name) + ".png"),
+                               std::filesystem::copy_options::overwrite_existing);
     EXPECT_EQ(frame_width_, width);
     EXPECT_EQ(frame_height_, height);
   }
