@@ -74,7 +74,10 @@ void LogoScreens::SetupLogoScroller() {
   frame::SetDisplayStart(cpu_, kLogoHiddenStart);
   frame::WriteIndexed(cpu_, kCrtcIndex, kMaxScanLine, kDistinctLines);
 
-  // The screen holds only background pixels, so the palette change does not show.
+  // The card takes up a new start only at the next retrace; until then it shows the old start,
+  // where the logo is about to go. From that retrace on the screen shows only background pixels,
+  // so neither the palette change nor the logo's pixels show.
+  screen_.WaitRetrace();
   LoadPalette(palette_, LogoPicturePalette());
   WriteDacRun(cpu_, palette_, 0, 256);
 

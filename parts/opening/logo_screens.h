@@ -14,6 +14,7 @@
 #include "parts/frame/palette_buffer.h"
 #include "parts/frame/random_numbers.h"
 #include "platform/cpu.h"
+#include "screen/screen_library.h"
 
 namespace opening {
 
@@ -23,13 +24,15 @@ inline constexpr int kEndRowsDrawnLate = 70;              // rows the scrolled v
 
 class LogoScreens {
  public:
-  LogoScreens(vpc::Cpu& cpu, frame::PaletteBuffer& palette, frame::RandomNumbers& random)
-      : cpu_(cpu), palette_(palette), random_(random) {}
+  LogoScreens(vpc::Cpu& cpu, screen::ScreenLibrary& screen, frame::PaletteBuffer& palette,
+              frame::RandomNumbers& random)
+      : cpu_(cpu), screen_(screen), palette_(palette), random_(random) {}
 
   // Chain 4 and both odd/even modes off, byte addressing, all four planes cleared.
   void SetUnchainedMode();
 
-  // 400 distinct lines from start 17600, the logo palette in the DAC, the end picture's colour
+  // 400 distinct lines from start 17600 (waits for the retrace that takes it up), the logo
+  // palette in the DAC, the end picture's colour
   // groups scattered, the logo and end-picture rows 70..199 into place; leaves PaletteBuffer =
   // logo palette XOR 63 and the sequencer index at 02h (the map mask).
   void SetupLogoScroller();
@@ -47,6 +50,7 @@ class LogoScreens {
   void DrawEndPictureRows(int first, int last);
 
   vpc::Cpu& cpu_;
+  screen::ScreenLibrary& screen_;
   frame::PaletteBuffer& palette_;
   frame::RandomNumbers& random_;
   // The program's own copy of the end picture, changed in place.

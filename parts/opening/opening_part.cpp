@@ -33,7 +33,7 @@ OpeningProgram::OpeningProgram(vpc::Cpu& cpu)
       frame_(cpu, screen_, player_, frame::PartProgram::kOpening),
       dots_(cpu, screen_, tables_),
       writers_(cpu),
-      screens_(cpu, palette_, random_) {}
+      screens_(cpu, screen_, palette_, random_) {}
 
 void OpeningProgram::EnterScene(Scene scene) {
   scene_ = scene;

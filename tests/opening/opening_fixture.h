@@ -23,7 +23,7 @@ struct OpeningPc {
         screen(cpu),
         dots(cpu, screen, tables),
         writers(cpu),
-        screens(cpu, palette, random) {
+        screens(cpu, screen, palette, random) {
     opening::BuildSineTables(tables);
   }
 

@@ -3,6 +3,7 @@
 // of every scene goes to OPENING_SCENE_FOLDER.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -24,21 +25,36 @@ struct SceneStart {
   vpc::Nanos time;
 };
 
-// Keeps the last frame shown in each scene and the times of all frames.
+bool OneColour(const vpc::VideoFrame& frame) {
+  return std::all_of(frame.pixels.begin(), frame.pixels.end(),
+                     [&frame](std::uint32_t pixel) { return pixel == frame.pixels.front(); });
+}
+
+// Keeps the last frame shown in each scene, the times of all frames, and the times of the frames
+// from the switch to the logo screen until the slide that showed more than one colour.
 class SceneFrames : public vpc::DisplaySink {
  public:
   explicit SceneFrames(const opening::OpeningProgram& program) : program_(program) {}
   void Present(const vpc::VideoFrame& frame) override {
     frame_times_.push_back(frame.time);
-    last_[program_.scene()] = frame;
+    const Scene scene = program_.scene();
+    if (scene == Scene::kLogoSwitch || scene == Scene::kMusicWait) {
+      ++blank_expected_;
+      if (!OneColour(frame)) not_blank_.push_back(frame.time);
+    }
+    last_[scene] = frame;
   }
   const std::vector<vpc::Nanos>& frame_times() const { return frame_times_; }
   const std::map<Scene, vpc::VideoFrame>& last() const { return last_; }
+  int blank_expected() const { return blank_expected_; }
+  const std::vector<vpc::Nanos>& not_blank() const { return not_blank_; }
 
  private:
   const opening::OpeningProgram& program_;
   std::vector<vpc::Nanos> frame_times_;
   std::map<Scene, vpc::VideoFrame> last_;
+  int blank_expected_ = 0;
+  std::vector<vpc::Nanos> not_blank_;
 };
 
 const char* SceneName(Scene scene) {
@@ -130,6 +146,16 @@ void ExpectLogoOnTheFirstFrameAfterItsRow(WatchedRun& run) {
   EXPECT_LT(run.StartOf(Scene::kMusicWait), row_step);
 }
 
+void ExpectBlankScreenUntilTheSlide(WatchedRun& run) {
+  SCOPED_TRACE("ExpectBlankScreenUntilTheSlide");
+  // The logo goes into video memory before the wait; the viewer must see none of it until the
+  // slide brings it down.
+  EXPECT_GT(run.frames.blank_expected(), 10);
+  for (const vpc::Nanos t : run.frames.not_blank()) {
+    ADD_FAILURE() << "a frame with more than the background at " << t << " ns";
+  }
+}
+
 void ExpectShortMusicWaits(WatchedRun& run) {
   SCOPED_TRACE("ExpectShortMusicWaits");
   const double logo_wait =
@@ -206,6 +232,7 @@ TEST(OpeningRun, RunsFromBootToItsExitOnItsMusicPoints) {
   ExpectCleanExit(run);
   ExpectScenesInOrderAndOnTime(run);
   ExpectLogoOnTheFirstFrameAfterItsRow(run);
+  ExpectBlankScreenUntilTheSlide(run);
   ExpectShortMusicWaits(run);
   ExpectHandoverScreen(run);
   WriteScenePictures(run);
