@@ -4,6 +4,7 @@
 #include <array>
 
 #include "parts/frame/vga_registers.h"
+#include "parts/landscape/finale_ticks.h"
 #include "parts/landscape/landscape_part.h"
 #include "parts/landscape/palette_morph.h"
 #include "parts/landscape/voxel_renderers.h"
@@ -29,18 +30,6 @@ constexpr std::array<std::uint8_t, 192> kMorphPalette64 = {
 
 int Lower(int level, std::uint16_t ticks) { return level > ticks ? level - ticks : 0; }
 }  // namespace
-
-void LandscapeProgram::LayerTick() {
-  ++flight_.counter_a;
-  ++flight_.counter_b;
-  // Every four ticks, two ticks apart: one layer a row on and a column back, the other a column.
-  if ((flight_.counter_a & 3) == 0) {
-    flight_.layer_offset1 = static_cast<std::uint16_t>(flight_.layer_offset1 + 255);
-  }
-  if ((flight_.counter_b & 3) == 2) {
-    flight_.layer_offset2 = static_cast<std::uint16_t>(flight_.layer_offset2 + 1);
-  }
-}
 
 void LandscapeProgram::DrawFinaleFrame(int morph_level, bool mark_full_cross) {
   ClearSkyRows(buffers_);
@@ -104,7 +93,7 @@ void LandscapeProgram::RunTwoLayerLandscape() {
   SumTwoLayers(buffers_, flight_.layer_offset1, flight_.layer_offset2);
   flight_.counter_a = flight_.counter_b = 0;
   do {
-    for (std::uint16_t n = screen_.TakeTicks(); n > 0; --n) LayerTick();
+    for (std::uint16_t n = screen_.TakeTicks(); n > 0; --n) LayerTick(flight_);
     DrawFinaleFrame(kNoMorph, false);
   } while (!AtPosition(kTwoLayerEndPosition));
 }
@@ -115,7 +104,7 @@ void LandscapeProgram::MorphToGlowPalette() {
   do {
     for (std::uint16_t n = screen_.TakeTicks(); n > 0; --n) {
       level = Lower(level, 1);
-      LayerTick();
+      LayerTick(flight_);
     }
     DrawFinaleFrame(level, false);
   } while (level != 0);
@@ -123,18 +112,11 @@ void LandscapeProgram::MorphToGlowPalette() {
 
 void LandscapeProgram::GrowMarkedCross() {
   EnterScene(Scene::kGrowMarkedCross);
-  int i = 0, j = 0;
+  CrossBands bands;
   while (true) {
-    for (std::uint16_t n = screen_.TakeTicks(); n > 0; --n) {
-      LayerTick();
-      if ((flight_.counter_a & 1) == 0) {
-        if (i < 255) ++i;
-        // The tick that completes the horizontal band already starts the vertical one.
-        if (i == 255 && j < 103) ++j;
-      }
-    }
+    for (std::uint16_t n = screen_.TakeTicks(); n > 0; --n) CrossGrowthTick(flight_, bands);
     DrawFinaleFrame(kNoMorph, false);
-    MarkGrownCross(buffers_, i, j);
+    MarkGrownCross(buffers_, bands.horizontal, bands.vertical);
     if (AtPosition(kCrossEndPosition) && player_.PlayerGetRow() >= kCrossEndRow) break;
   }
 }
@@ -154,7 +136,7 @@ void LandscapeProgram::FadeLandscape(Scene scene, bool keep_cross) {
   do {
     for (std::uint16_t n = screen_.TakeTicks(); n > 0; --n) {
       level = Lower(level, 1);
-      LayerTick();
+      LayerTick(flight_);
     }
     DrawFinaleFrame(level, true);
   } while (level != 0);

@@ -6,6 +6,7 @@
 #include "parts/frame/vga_registers.h"
 #include "parts/landscape/lens_bounce.h"
 #include "parts/landscape/palette_morph.h"
+#include "parts/landscape/sine_wipe.h"
 #include "parts/landscape/voxel_renderers.h"
 
 namespace landscape {
@@ -15,7 +16,6 @@ constexpr std::uint16_t kMapParagraphs = 0x1000;
 constexpr std::uint16_t kWindowParagraphs = 0x0D20;
 constexpr std::uint16_t kFrameParagraphs = 0x0FA0;
 constexpr int kHoldRetraces = 41;
-constexpr int kWipeFrames = 128;
 constexpr int kShutDownRetraces = 64;
 // Music points: the lens comes at row 43, the flight at the next row 16; the ball shrinks away
 // at position 2.
@@ -118,13 +118,7 @@ void LandscapeProgram::SineWipe() {
   EnterScene(Scene::kWipe);
   for (int i = 0; i < kWipeFrames; ++i) {
     screen_.WaitRetrace();
-    const int r = (tables_.sine[4 * i] * 100) / 256;
-    for (int row = r - 2; row <= r; ++row) {
-      if (row >= 0 && row < kScreenHeight) {
-        cpu_.Fill(frame::kVideoSegment, static_cast<std::uint16_t>(row * kScreenWidth), 0,
-                  kScreenWidth);
-      }
-    }
+    BlackenWipeRows(cpu_, tables_, i);
   }
   // The upper half takes the sky's indices while they are black and the lower half the flat
   // ground's while its colours are white: nothing changes on screen.

@@ -89,7 +89,6 @@ class LandscapeProgram : public vpc::Program {
   void ClimbWithTurns();
   void ReturnHeadingToZero();
   // The finale (landscape_finale.cpp).
-  void LayerTick();
   void DrawFinaleFrame(int morph_level, bool mark_full_cross);
   void FadeSkyAndMorphTerrain();
   void PrepareTwoLayerStage();

@@ -4,6 +4,7 @@
 // frame of every scene goes to LANDSCAPE_SCENE_FOLDER.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -15,6 +16,7 @@
 #include "platform/cpu.h"
 #include "platform/machine.h"
 #include "platform/sinks.h"
+#include "platform/vga/vga.h"
 #include "screen/screen_library.h"
 #include "support/lambda_program.h"
 
@@ -57,24 +59,38 @@ struct SceneStart {
   std::uint16_t position;
 };
 
+using Dac = std::array<std::array<std::uint8_t, 3>, 256>;
+
 class SceneFrames : public vpc::DisplaySink {
  public:
-  explicit SceneFrames(const landscape::LandscapeProgram& program) : program_(program) {}
+  SceneFrames(const landscape::LandscapeProgram& program, vpc::Machine& machine)
+      : program_(program), machine_(machine) {}
   void Present(const vpc::VideoFrame& frame) override {
-    if (watching_) last_[program_.scene()] = frame;
+    if (!watching_) return;
+    last_[program_.scene()] = frame;
+    // The palette each frame showed, while the rise brings the colours in and just after.
+    if (program_.scene() == Scene::kRise || program_.scene() == Scene::kLensWait ||
+        program_.scene() == Scene::kLens) {
+      Dac dac;
+      for (int e = 0; e < 256; ++e) dac[e] = machine_.vga().state().dac.Entry(e);
+      palettes_[program_.scene()].push_back(dac);
+    }
   }
   void Watch() { watching_ = true; }
   const std::map<Scene, vpc::VideoFrame>& last() const { return last_; }
+  const std::vector<Dac>& palettes(Scene scene) { return palettes_[scene]; }
 
  private:
   const landscape::LandscapeProgram& program_;
+  vpc::Machine& machine_;
   bool watching_ = false;
   std::map<Scene, vpc::VideoFrame> last_;
+  std::map<Scene, std::vector<Dac>> palettes_;
 };
 
 struct WatchedRun {
   explicit WatchedRun(const vpc::MachineConfig& config)
-      : machine(config), cpu(machine), program(cpu), frames(program) {}
+      : machine(config), cpu(machine), program(cpu), frames(program, machine) {}
 
   // What the greetings leave: mode 13h, every pixel 255 and 255 white, 0 black.
   void PrepareGreetingsScreen() {
@@ -203,6 +219,41 @@ void ExpectHandoverScreen(WatchedRun& run) {
   EXPECT_GT(terrain, 20000);
 }
 
+// The rise brings the terrain colours in from white and the sky's from black: every frame lies
+// between the white (or black) and the gradients that follow it, the first one drawn is all
+// white and black, and the last falls short of the gradients.
+void ExpectRiseColours(WatchedRun& run) {
+  SCOPED_TRACE("ExpectRiseColours");
+  const std::vector<Dac>& rise = run.frames.palettes(Scene::kRise);
+  // The frame after the rise, whether the lens waits for its row or starts at once.
+  std::vector<Dac> after = run.frames.palettes(Scene::kLensWait);
+  if (after.empty()) after = run.frames.palettes(Scene::kLens);
+  ASSERT_GE(rise.size(), 100u);
+  ASSERT_FALSE(after.empty());
+  const Dac& gradients = after.front();
+  EXPECT_EQ(gradients[63], (std::array<std::uint8_t, 3>{50, 40, 16}));
+  EXPECT_EQ(gradients[127], (std::array<std::uint8_t, 3>{48, 16, 8}));
+  // The first frame still shows the hold's palette; the second the rise at t = 0.
+  for (int e = 1; e < 128; ++e) {
+    const std::uint8_t v = e < 64 ? 63 : 0;
+    EXPECT_EQ(rise[1][e], (std::array<std::uint8_t, 3>{v, v, v})) << "entry " << e;
+  }
+  bool short_of_gradients = false;
+  for (std::size_t f = 1; f < rise.size(); ++f) {
+    for (int e = 1; e < 128; ++e) {
+      for (int ch = 0; ch < 3; ++ch) {
+        if (e < 64) {
+          ASSERT_GE(rise[f][e][ch], gradients[e][ch]) << "frame " << f << " entry " << e;
+        } else {
+          ASSERT_LE(rise[f][e][ch], gradients[e][ch]) << "frame " << f << " entry " << e;
+        }
+      }
+    }
+  }
+  for (int e = 1; e < 128; ++e) short_of_gradients |= rise.back()[e] != gradients[e];
+  EXPECT_TRUE(short_of_gradients) << "the rise's last frame already shows the gradients";
+}
+
 void WriteScenePictures(WatchedRun& run) {
   SCOPED_TRACE("WriteScenePictures");
   const std::filesystem::path folder = LANDSCAPE_SCENE_FOLDER;
@@ -225,6 +276,7 @@ TEST(LandscapeRun, RunsFromTheGreetingsScreenToItsExitOnItsMusicPoints) {
   ExpectScenesInOrder(run);
   ExpectMusicPoints(run);
   ExpectHandoverScreen(run);
+  ExpectRiseColours(run);
   WriteScenePictures(run);
 }
 

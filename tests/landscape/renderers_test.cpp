@@ -188,4 +188,67 @@ TEST(StraightFlight, RendererAMatchesRendererCAtTheRiseCamera) {
   EXPECT_EQ(a.f, c.f);
 }
 
+// The lowest row of column `x` whose colour lies below `colour`: over flat ground whose colours
+// grow toward the camera, that is the bottom of the span that ends at the slice of `colour`.
+int LastRowBelow(const Maps& m, int x, int colour) {
+  for (int y = 199; y >= 0; --y) {
+    if (m.Pixel(x, y) < colour) return y;
+  }
+  return -1;
+}
+
+TEST(StraightFlight, SliceDistanceTakesTheFractionOfY) {
+  // Flat ground, colours 200 - 10 x row: slice 2 (three cells on) samples row 3, colour 170,
+  // and its row is Height div s + Horizon with s = 48 + 15 - (Y mod 16).
+  for (const int fy : {0, 7, 15}) {
+    SCOPED_TRACE(fy);
+    Maps m;
+    for (int i = 0; i < 65536; ++i) m.s[i] = static_cast<std::uint8_t>(200 - 10 * (i >> 8));
+    landscape::ColumnWork work;
+    const Camera c{.x = 128 * 16, .y = static_cast<std::uint16_t>(fy), .horizon = 60,
+                   .height = 5120};
+    landscape::RenderVoxelStraight(work, m.buffers(), m.t, c);
+    EXPECT_EQ(LastRowBelow(m, 159, 170), 5120 / (63 - fy) + 60);
+    EXPECT_EQ(m.Pixel(159, 5120 / (63 - fy) + 61), 170);
+  }
+}
+
+TEST(WindowFlight, ScreenColumn159LooksAlongWindowColumn127) {
+  Maps m;
+  for (int j = 0; j < landscape::kWindowRows; ++j) {
+    for (int i = 0; i < 256; ++i) m.w[landscape::kWindowColours + j * 256 + i] = static_cast<std::uint8_t>(i);
+  }
+  landscape::ColumnWork work;
+  landscape::RenderVoxelWindow(work, m.buffers(), m.t, Camera{.horizon = 60, .height = 5120});
+  // Every slice samples window column 127 with fraction 0, so the whole painted column is 127.
+  for (int y = 70; y < 200; ++y) ASSERT_EQ(m.Pixel(159, y), 127) << y;
+  // From high up every slice draws, and the topmost span of a column starts with the farthest
+  // slice's colour: window column 2 on the left, 252 (toward 253) on the right.
+  std::fill(m.f.begin(), m.f.end(), 0xEE);
+  landscape::RenderVoxelWindow(work, m.buffers(), m.t, Camera{.horizon = 60, .height = 80896});
+  auto top = [&m](int x) {
+    int y = 0;
+    while (m.Pixel(x, y) == 0xEE) ++y;
+    return m.Pixel(x, y);
+  };
+  EXPECT_EQ(top(0), 2);
+  EXPECT_EQ(top(319), 252);
+}
+
+TEST(WindowFlight, SliceOfDCellsSamplesWindowRowDPlusOne) {
+  Maps m;
+  for (int j = 0; j < landscape::kWindowRows; ++j) {
+    for (int i = 0; i < 256; ++i) {
+      m.w[landscape::kWindowColours + j * 256 + i] = static_cast<std::uint8_t>(200 - 10 * j);
+    }
+  }
+  landscape::ColumnWork work;
+  landscape::RenderVoxelWindow(work, m.buffers(), m.t, Camera{.horizon = 60, .height = 5120});
+  // Slice 2 lies three cells on (s = 48, no fraction of the camera) on row 5120 div 48 + 60 =
+  // 166 and samples window row 4, colour 160; the fill span below starts with it.
+  EXPECT_EQ(LastRowBelow(m, 159, 160), 166);
+  EXPECT_EQ(m.Pixel(159, 167), 160);
+  EXPECT_LT(m.Pixel(159, 199), 170);  // the fill span ends short of row 3's colour
+}
+
 }  // namespace

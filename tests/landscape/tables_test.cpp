@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "assets/landscape/landscape_assets.h"
 #include "parts/landscape/landscape_tables.h"
 
 namespace {
@@ -34,19 +35,56 @@ TEST(LandscapeTables, TrigonometryDepthAndFixedCamera) {
   EXPECT_EQ(t.fixed_y0[0], 199);
 }
 
+// The built-in terrain as the program holds it, before any preparation.
+std::vector<std::uint8_t> RawTerrain() {
+  std::vector<std::uint8_t> raw(65536);
+  const auto first = landscape::HeightMapFirstHalf();
+  const auto second = landscape::HeightMapSecondHalf();
+  std::copy(first.begin(), first.end(), raw.begin());
+  std::copy(second.begin(), second.end(), raw.begin() + 32768);
+  return raw;
+}
+
 TEST(LandscapeTables, TerrainShadesFromRawSlopesThenSmoothsInPlace) {
   std::vector<std::uint8_t> h(65536), d(65536, 7), s(65536), w(53760), f(64000);
   const landscape::Buffers b{h.data(), d.data(), s.data(), w.data(), f.data()};
   landscape::PrepareTerrain(b);
   for (int i = 0; i < 26368; ++i) ASSERT_EQ(d[i], 0);
   EXPECT_EQ(d[26368], 7);  // rows 103.. are never written
-  // Shades from a fresh copy of the raw heights (cell 0 of row 0 looks back to row 255).
-  landscape::PrepareTerrain(b);
-  int lo = 63, hi = 0;
-  for (int i = 0; i < 65536; ++i) lo = std::min<int>(lo, s[i]), hi = std::max<int>(hi, s[i]);
-  EXPECT_GE(lo, 1);
-  EXPECT_LE(hi, 63);
-  for (int i = 0; i < 65536; ++i) ASSERT_LE(h[i], 231);
+
+  const std::vector<std::uint8_t> raw = RawTerrain();
+  // Shades: the rise over three cells back along the linear map, from the raw heights; cell 0
+  // of row 0 looks back to cell 253 of row 255.
+  int sloped = 0;
+  for (int i = 0; i < 65536; ++i) {
+    const int v = raw[i] - raw[(i - 3) & 0xFFFF] + 32;
+    ASSERT_EQ(s[i], std::clamp(v, 1, 63)) << "cell " << i;
+    sloped += raw[(i - 3) & 0xFFFF] != raw[(i - 2) & 0xFFFF];
+  }
+  ASSERT_GT(sloped, 1000) << "the terrain is too flat to tell two cells back from three";
+
+  // Smoothing in place, row by row from row 0, each row from column 0: the cells right and below
+  // are still raw, except that column 255 reads its own row's smoothed column 0 and row 255
+  // reads the smoothed row 0.
+  std::vector<std::uint8_t> m = raw;
+  for (int j = 0; j < 256; ++j) {
+    for (int k = 0; k < 256; ++k) {
+      const int j1 = (j + 1) & 255, k1 = (k + 1) & 255;
+      m[j * 256 + k] = static_cast<std::uint8_t>(
+          (m[j * 256 + k] + m[j1 * 256 + k] + m[j * 256 + k1] + m[j1 * 256 + k1]) >> 2);
+    }
+  }
+  int wrap_differs = 0;
+  for (int k = 0; k < 256; ++k) {
+    ASSERT_EQ(h[255 * 256 + k], m[255 * 256 + k]) << "row 255, column " << k;
+    wrap_differs += raw[k] != m[k];
+  }
+  for (int j = 0; j < 256; ++j) {
+    ASSERT_EQ(h[j * 256 + 255], m[j * 256 + 255]) << "row " << j << ", column 255";
+  }
+  ASSERT_GT(wrap_differs, 10) << "smoothing changes too little of row 0 to show the order";
+  EXPECT_EQ(h, m);
+  for (int i = 0; i < 65536; ++i) ASSERT_LE(raw[i], 231);
 }
 
 }  // namespace
