@@ -199,13 +199,17 @@ void ExpectMusicFade(WatchedRun& run) {
   for (std::size_t i = 0; i < during.size(); ++i) {
     EXPECT_EQ(during[i].volume, 63 - i);
   }
-  // The player sees a new volume at its next tick, so each step shows up to a tick late.
+  // The player sees a new volume at its next tick, so each step shows up to a tick late; a
+  // retrace hidden under the music's interrupt (two are allowed below) makes every later step
+  // one frame later still.
   const double step = 8 / run.frames.shown.back().hz;
   const double tick = 0.03;
+  const double hidden = 2 / run.frames.shown.back().hz;
   for (std::size_t i = 0; i < during.size(); ++i) {
     const double at = static_cast<double>(during[i].time - fade) / vpc::kSecond;
     EXPECT_GE(at, static_cast<double>(i + 1) * step - 0.002) << "volume " << during[i].volume;
-    EXPECT_LE(at, static_cast<double>(i + 1) * step + tick) << "volume " << during[i].volume;
+    EXPECT_LE(at, static_cast<double>(i + 1) * step + tick + hidden)
+        << "volume " << during[i].volume;
   }
   // The last retrace of the fade may be the one the scroller's loop was already inside, and a
   // retrace may pass hidden under the music's interrupt (see the end scroller's count).

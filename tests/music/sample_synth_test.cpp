@@ -34,17 +34,25 @@ TEST(SampleSynth, EveryKindPeaksAtSevenEighthsAndLoopsOnlyWhenItSustains) {
   }
 }
 
-TEST(SampleSynth, LoopsJoinWithoutAClick) {
+// The loader follows a sample with a copy of its loop-start byte, unless the loop starts at 0
+// (then with its last byte); the card plays that byte after the last one of a loop that ends
+// with the sample. Voices at rest sound the byte they rest on.
+TEST(SampleSynth, LoopsRunIntoTheLoaderCopyAndEveryVoiceRestsOnZero) {
   composer::SampleSynth synth;
   for (const Kind& kind : kKinds) {
-    if (!kind.loops) continue;
     modfile::Sample sample;
     std::string error;
-    ASSERT_TRUE(synth.Make(kind.name, {}, &sample, &error));
+    ASSERT_TRUE(synth.Make(kind.name, {{"decay", 1.3}}, &sample, &error));
+    EXPECT_EQ(sample.data.front(), 0) << kind.name;
+    if (!kind.loops) {
+      EXPECT_EQ(sample.data.back(), 0) << kind.name;
+      continue;
+    }
     const int start = 2 * sample.loop_start_words;
     const int end = start + 2 * sample.loop_length_words;
-    ASSERT_LE(end, static_cast<int>(sample.data.size())) << kind.name;
-    // The step from the loop's last byte back to its first is no bigger than the steps inside.
+    EXPECT_GT(start, 0) << kind.name;
+    ASSERT_EQ(end, static_cast<int>(sample.data.size())) << kind.name;
+    // The step from the loop's last byte into the copy is no bigger than the steps inside.
     int largest_step = 0;
     for (int i = start + 1; i < end; ++i) {
       largest_step = std::max(largest_step, std::abs(sample.data[i] - sample.data[i - 1]));

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <set>
+#include <utility>
 
 namespace composer {
 namespace {
@@ -17,18 +18,57 @@ struct Shape {
   int loop_length = 0;
 };
 
+// A one-shot fades over its last few milliseconds so that it ends on 0.
+void FadeOutTail(std::vector<double>& wave) {
+  const int n = static_cast<int>(wave.size());
+  const int fade = std::min(256, n / 8);
+  for (int i = 0; i < fade; ++i) {
+    wave[n - 1 - i] *= 0.5 - 0.5 * std::cos(kPi * i / fade);
+  }
+}
+
 // Scales to the common peak and rounds into signed bytes; the length is made even because the
 // format counts words.
-modfile::Sample ToSample(const Shape& shape) {
+//
+// Every sample begins on 0 and every one-shot ends on 0: a voice at rest goes on sounding the
+// byte it rests on, a played-out one its sample's last byte and an idle one the first byte of
+// the card's memory, which is some sample's first byte.
+//
+// A loop always runs to the sample's end, from an even start other than 0: the loader puts a
+// copy of the loop-start byte after such a sample, so the card's interpolation across the wrap
+// meets the byte the loop goes back to. (For a loop from byte 0 it copies the last byte instead,
+// and the wrap would jump.) A loop from 0 is therefore moved two bytes on, behind a 0 and a step
+// halfway to its first byte.
+modfile::Sample ToSample(Shape shape) {
+  const bool looped = shape.loop_length > 0;
+  if (looped) {
+    shape.wave.resize(shape.loop_start + shape.loop_length);
+  } else {
+    FadeOutTail(shape.wave);
+  }
   double peak = 1e-9;
   for (double v : shape.wave) peak = std::max(peak, std::fabs(v));
-  modfile::Sample sample;
-  for (double v : shape.wave) {
-    sample.data.push_back(static_cast<std::int8_t>(std::lround(v / peak * kPeak)));
+  std::vector<std::int8_t> bytes;
+  for (double v : shape.wave)
+    bytes.push_back(static_cast<std::int8_t>(std::lround(v / peak * kPeak)));
+
+  int loop_start = shape.loop_start;
+  if (looped && loop_start % 2 != 0) {
+    bytes.erase(bytes.begin());
+    --loop_start;
   }
-  if (sample.data.size() % 2 != 0) sample.data.push_back(0);
-  if (shape.loop_length > 0) {
-    sample.loop_start_words = shape.loop_start / 2;
+  if (looped && (loop_start == 0 || bytes[0] != 0)) {
+    bytes.insert(bytes.begin(), {0, static_cast<std::int8_t>(bytes[0] / 2)});
+    loop_start += 2;
+  } else if (!looped && bytes[0] != 0) {
+    bytes.insert(bytes.begin(), 0);
+  }
+  if (bytes.size() % 2 != 0) bytes.push_back(0);
+
+  modfile::Sample sample;
+  sample.data = std::move(bytes);
+  if (looped) {
+    sample.loop_start_words = loop_start / 2;
     sample.loop_length_words = shape.loop_length / 2;
   }
   return sample;
