@@ -77,12 +77,16 @@ void ObjectEngine::FillQuadRows(bool front, RowMode mode) {
   walker_a_.direction = front ? +1 : -1;
   walker_b_.direction = static_cast<std::int8_t>(-walker_a_.direction);
   std::uint16_t row_address = in_.row_offset_table[p[top].y];
-  if (!StartEdge(walker_a_, top, WalkAxis::kRows)) return;
-  if (!StartEdge(walker_b_, top, WalkAxis::kRows)) return;
+  if (!StartRowEdge(walker_a_, top)) return;
+  if (!StartRowEdge(walker_b_, top)) return;
   for (;;) {
-    FillRowAdditive(buffer_ + row_address);
-    if (!StepEdge(walker_a_, WalkAxis::kRows)) break;
-    if (!StepEdge(walker_b_, WalkAxis::kRows)) break;
+    if (mode == RowMode::kGouraud) {
+      FillRowAdditiveGouraud(buffer_ + row_address);
+    } else {
+      FillRowAdditiveTextured(buffer_ + row_address);
+    }
+    if (!StepRowEdge(walker_a_)) break;
+    if (!StepRowEdge(walker_b_)) break;
     row_address = static_cast<std::uint16_t>(row_address + 320);
   }
 }

@@ -55,6 +55,10 @@ struct InterpolatingEdgeWalker {
   std::int16_t minor_step = 0;
 };
 
+// The column fills' and the row fills' walkers are the same record.
+using ColumnEdgeWalker = InterpolatingEdgeWalker;
+using RowEdgeWalker = InterpolatingEdgeWalker;
+
 // Texel coordinates of the four corners of every textured face.
 inline constexpr std::array<std::array<std::uint8_t, 2>, 4> kTextureCornerTable{
     {{0, 0}, {127, 0}, {127, 127}, {0, 127}}};

@@ -130,10 +130,21 @@ class ObjectEngine {
   // additive fills.
   bool StartEdge(InterpolatingEdgeWalker& walker, int corner, WalkAxis axis);
   bool StepEdge(InterpolatingEdgeWalker& walker, WalkAxis axis);
+  bool StartColumnEdge(ColumnEdgeWalker& walker, int corner) {
+    return StartEdge(walker, corner, WalkAxis::kColumns);
+  }
+  bool StepColumnEdge(ColumnEdgeWalker& walker) { return StepEdge(walker, WalkAxis::kColumns); }
+  bool StartRowEdge(RowEdgeWalker& walker, int corner) {
+    return StartEdge(walker, corner, WalkAxis::kRows);
+  }
+  bool StepRowEdge(RowEdgeWalker& walker) { return StepEdge(walker, WalkAxis::kRows); }
   void FillQuadColumns(ColumnMode mode);
   void FillColumnGouraud(std::uint16_t address);
   void FillColumnTextured(std::uint16_t address);
   void FillQuadRows(bool front, RowMode mode);
+  // One row between walkers b and a, added into the buffer; the two fills share the set-up.
+  void FillRowAdditiveGouraud(std::uint8_t* row) { FillRowAdditive(row); }
+  void FillRowAdditiveTextured(std::uint8_t* row) { FillRowAdditive(row); }
   void FillRowAdditive(std::uint8_t* row);
   void DrawOutlines(ObjectRecord& obj, std::uint16_t buffer, std::uint8_t colour);
 
@@ -147,10 +158,10 @@ class ObjectEngine {
   PolygonBuffer polygon_{};
   EdgeWalker left_walker_{-1};
   EdgeWalker right_walker_{+1};
-  InterpolatingEdgeWalker upper_walker_{+1};
-  InterpolatingEdgeWalker lower_walker_{-1};
-  InterpolatingEdgeWalker walker_a_{+1};
-  InterpolatingEdgeWalker walker_b_{-1};
+  ColumnEdgeWalker upper_walker_{+1};
+  ColumnEdgeWalker lower_walker_{-1};
+  RowEdgeWalker walker_a_{+1};
+  RowEdgeWalker walker_b_{-1};
   // The line buffer: a face's corners and corner 0 again.
   std::array<Corner, kFaceCorners + 1> line_buffer_{};
   // Plain pointers the inner loops use for the current call.

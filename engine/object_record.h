@@ -8,7 +8,7 @@
 #include <array>
 #include <cstdint>
 
-#include "parts/frame/palette_buffer.h"
+#include "screen/palette_buffer.h"
 
 namespace engine {
 
@@ -72,7 +72,7 @@ struct ObjectDefinition {
 using SineTable2048 = std::array<std::int16_t, 2048>;
 using RowTable = std::array<std::uint16_t, 200>;
 // Three banks of 64 unshaded colours, for palette entries 0..191.
-using BankPaletteSource = std::array<frame::PaletteEntry, 192>;
+using BankPaletteSource = std::array<screen::PaletteEntry, 192>;
 
 // What the engine's owner lends it for its whole life. The engine reads every one of them at the
 // moment of each call (the owner flips pages by changing page_flag and back_page_offset) and writes
@@ -85,7 +85,7 @@ struct EngineInputs {
   const std::uint8_t& page_flag;            // 0 or 1: the page being drawn
   const std::uint16_t& back_page_offset;    // 0 or 32000, always agreeing with page_flag
   const BankPaletteSource& bank_palette_source;
-  frame::PaletteBuffer& palette_buffer;  // held inverted (each component xor 63)
+  screen::PaletteBuffer& palette_buffer;  // held inverted (each component xor 63)
 };
 
 }  // namespace engine

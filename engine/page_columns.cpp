@@ -33,8 +33,8 @@ std::uint8_t ObjectEngine::FaceBrightness(const std::array<std::int32_t, 4>& dep
 void ObjectEngine::ShadeFaceBank(std::uint8_t base, std::uint8_t brightness) {
   // A bank that would run past the unshaded colours is cut at their end.
   for (int i = 0; i < 64 && base + i < static_cast<int>(in_.bank_palette_source.size()); ++i) {
-    const frame::PaletteEntry& source = in_.bank_palette_source[base + i];
-    frame::PaletteEntry& target = in_.palette_buffer[base + i];
+    const screen::PaletteEntry& source = in_.bank_palette_source[base + i];
+    screen::PaletteEntry& target = in_.palette_buffer[base + i];
     for (int c = 0; c < 3; ++c) {
       target[c] = static_cast<std::uint8_t>(((source[c] * brightness) >> 6) ^ 0x3F);
     }
@@ -100,16 +100,16 @@ void ObjectEngine::FillQuadColumns(ColumnMode mode) {
   auto mask = static_cast<std::uint8_t>(0x11 << (x & 3));
   cpu_.Out8(kSequencerData, mask);
   // A convex face always has a descending path both ways round; anything else draws nothing.
-  if (!StartEdge(upper_walker_, left, WalkAxis::kColumns)) return;
-  if (!StartEdge(lower_walker_, left, WalkAxis::kColumns)) return;
+  if (!StartColumnEdge(upper_walker_, left)) return;
+  if (!StartColumnEdge(lower_walker_, left)) return;
   for (;;) {
     if (mode == ColumnMode::kGouraud) {
       FillColumnGouraud(column_address);
     } else {
       FillColumnTextured(column_address);
     }
-    if (!StepEdge(upper_walker_, WalkAxis::kColumns)) break;
-    if (!StepEdge(lower_walker_, WalkAxis::kColumns)) break;
+    if (!StepColumnEdge(upper_walker_)) break;
+    if (!StepColumnEdge(lower_walker_)) break;
     const int carry = mask >> 7;
     mask = static_cast<std::uint8_t>(mask << 1 | carry);
     column_address = static_cast<std::uint16_t>(column_address + carry);

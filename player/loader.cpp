@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "player/data_file_layout.h"
 #include "player/player.h"
-#include "tools/datafile/data_file_layout.h"
 
 namespace player {
 

@@ -9,11 +9,11 @@ std::span<const std::uint8_t, kTextureHalfBytes> ZoomTextureHalf(int half) {
                    : std::span<const std::uint8_t, kTextureHalfBytes>(data::kZoomTextureBottom);
 }
 
-std::span<const std::uint8_t, kOverlayGlyphCount * kOverlayGlyphBytes> OverlayFontGlyphs() {
+std::span<const std::uint8_t, kOverlayGlyphCount * kOverlayGlyphBytes> GlyphFont12x20() {
   return data::kOverlayFont;
 }
 
-std::span<const std::uint8_t, kScrollerGlyphCount * kScrollerGlyphBytes> ScrollerFontGlyphs() {
+std::span<const std::uint8_t, kScrollerGlyphCount * kScrollerGlyphBytes> GlyphFont13x17() {
   return data::kScrollerFont;
 }
 

@@ -16,8 +16,8 @@ inline constexpr std::size_t kTextureHalfBytes = 32768;  // 128 rows of 256 texe
 
 // Half 0 holds texture rows 0..127, half 1 rows 128..255; texels lie in 3..248.
 std::span<const std::uint8_t, kTextureHalfBytes> ZoomTextureHalf(int half);
-std::span<const std::uint8_t, kOverlayGlyphCount * kOverlayGlyphBytes> OverlayFontGlyphs();
-std::span<const std::uint8_t, kScrollerGlyphCount * kScrollerGlyphBytes> ScrollerFontGlyphs();
+std::span<const std::uint8_t, kOverlayGlyphCount * kOverlayGlyphBytes> GlyphFont12x20();
+std::span<const std::uint8_t, kScrollerGlyphCount * kScrollerGlyphBytes> GlyphFont13x17();
 // Up to and including the end marker.
 std::span<const std::uint8_t> StoredOverlayText();
 std::span<const std::uint8_t> StoredScrollerText();

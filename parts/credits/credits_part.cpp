@@ -30,7 +30,7 @@ void CreditsProgram::EnterScene(Scene scene) {
   if (observer_) observer_(scene);
 }
 
-void CreditsProgram::Main() {
+void CreditsProgram::RunZoomerAndScrollerPart() {
   StartUp();
   RunCredits();
   screen_.RemoveTimer();
@@ -48,31 +48,31 @@ void CreditsProgram::Main() {
 void CreditsProgram::StartUp() {
   EnterScene(Scene::kStartUp);
   frame_.StartUp();
-  const auto overlay_glyphs = OverlayFontGlyphs();
-  overlay_glyphs_.assign(overlay_glyphs.begin(), overlay_glyphs.end());
+  const auto glyph_font_12x20 = GlyphFont12x20();
+  glyph_font_12x20_.assign(glyph_font_12x20.begin(), glyph_font_12x20.end());
   overlay_widths_.assign(kOverlayGlyphWidths.begin(), kOverlayGlyphWidths.end());
   const auto overlay_text = StoredOverlayText();
   overlay_text_.assign(overlay_text.begin(), overlay_text.end());
   ConvertOverlayText(overlay_text_);
-  const auto scroller_glyphs = ScrollerFontGlyphs();
-  scroller_glyphs_.assign(scroller_glyphs.begin(), scroller_glyphs.end());
+  const auto glyph_font_13x17 = GlyphFont13x17();
+  glyph_font_13x17_.assign(glyph_font_13x17.begin(), glyph_font_13x17.end());
   scroller_widths_.assign(kScrollerGlyphWidths.begin(), kScrollerGlyphWidths.end());
   const auto scroller_text = StoredScrollerText();
   scroller_text_.assign(scroller_text.begin(), scroller_text.end());
   ConvertScrollerText(scroller_text_);
-  zoomer_.SetFont(overlay_glyphs_, overlay_widths_);
+  zoomer_.SetFont(glyph_font_12x20_, overlay_widths_);
   zoomer_.SetText(overlay_text_);
-  scroller_.SetFont(scroller_glyphs_, scroller_widths_);
+  scroller_.SetFont(glyph_font_13x17_, scroller_widths_);
   scroller_.SetText(scroller_text_);
 
   // All three requested, then tested in order; nothing plays yet if one is refused.
-  const std::uint16_t texture = screen_.AllocDosMemory(kBlockParagraphs);
-  const std::uint16_t ring = screen_.AllocDosMemory(kBlockParagraphs);
+  const std::uint16_t zoom_texture = screen_.AllocDosMemory(kBlockParagraphs);
+  const std::uint16_t text_ring_buffer = screen_.AllocDosMemory(kBlockParagraphs);
   const std::uint16_t frame_buffer = screen_.AllocDosMemory(kBlockParagraphs);
-  zoomer_.SetBlocks(frame_.RequireBlock(texture), frame_.RequireBlock(ring),
+  zoomer_.SetBlocks(frame_.RequireBlock(zoom_texture), frame_.RequireBlock(text_ring_buffer),
                     frame_.RequireBlock(frame_buffer));
-  // The ring's other 1536 bytes are cleared by the writer before they reach its window.
-  cpu_.Fill(ring, 0, 0, kFrameBytes);
+  // The text_ring_buffer's other 1536 bytes are cleared by the writer before they reach its window.
+  cpu_.Fill(text_ring_buffer, 0, 0, kFrameBytes);
   zoomer_.LoadZoomTexture();
   zoomer_.BuildSineTables();
   cpu_.Fill(frame::kVideoSegment, 0, 0, kFrameBytes);
@@ -85,7 +85,7 @@ void CreditsProgram::StartUp() {
   tick_divider_ = 2;
   // PaletteBuffer is the palette as the DAC gives it back.
   cpu_.Out8(frame::kDacReadIndex, 0);
-  for (frame::PaletteEntry& e : palette_) {
+  for (screen::PaletteEntry& e : palette_) {
     for (int c = 0; c < 3; ++c) e[c] = cpu_.In8(frame::kDacData);
   }
   screen_.SetDacGradient(0, 255, 0, 0, 0, 0, 0, 0);
@@ -139,7 +139,7 @@ void CreditsProgram::TickStep() {
 // One stream of 768 components from entry 0, each (component x level) >> 7.
 void CreditsProgram::WriteLevelledPalette() {
   cpu_.Out8(frame::kDacWriteIndex, 0);
-  for (const frame::PaletteEntry& e : palette_) {
+  for (const screen::PaletteEntry& e : palette_) {
     for (int c = 0; c < 3; ++c) {
       cpu_.Out8(frame::kDacData, static_cast<std::uint8_t>((e[c] * level_) >> 7));
     }

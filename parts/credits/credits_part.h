@@ -10,11 +10,11 @@
 #include "credits_assets.h"
 #include "parts/credits/end_scroller.h"
 #include "parts/credits/wobble_zoomer.h"
-#include "parts/frame/palette_buffer.h"
 #include "parts/frame/part_frame.h"
 #include "platform/cpu.h"
 #include "platform/program.h"
 #include "player/player.h"
+#include "screen/palette_buffer.h"
 #include "screen/screen_library.h"
 
 namespace credits {
@@ -39,7 +39,9 @@ class CreditsProgram : public vpc::Program {
   explicit CreditsProgram(vpc::Cpu& cpu);
 
   // RunZoomerAndScrollerPart.
-  void Main() override;
+  void Main() override { RunZoomerAndScrollerPart(); }
+  // The program from its command line to its exit.
+  void RunZoomerAndScrollerPart();
   // Code, the texture, both fonts and both texts, and the stack.
   std::uint32_t ImageBytes() const override { return 144 * 1024; }
 
@@ -53,7 +55,7 @@ class CreditsProgram : public vpc::Program {
   player::Player& player() { return player_; }
   const WobbleZoomer& zoomer() const { return zoomer_; }
   const EndScroller& scroller() const { return scroller_; }
-  const frame::PaletteBuffer& palette_buffer() const { return palette_; }
+  const screen::PaletteBuffer& palette_buffer() const { return palette_; }
 
  private:
   void EnterScene(Scene scene);
@@ -68,12 +70,12 @@ class CreditsProgram : public vpc::Program {
   screen::ScreenLibrary screen_;
   player::Player player_;
   frame::PartFrame frame_;
-  frame::PaletteBuffer palette_{};  // PaletteBuffer
+  screen::PaletteBuffer palette_{};  // PaletteBuffer
   WobbleZoomer zoomer_;
   EndScroller scroller_;
   // Working copies of the built-in fonts and texts; the texts are converted in place.
-  std::vector<std::uint8_t> overlay_glyphs_, overlay_widths_, overlay_text_;
-  std::vector<std::uint8_t> scroller_glyphs_, scroller_widths_, scroller_text_;
+  std::vector<std::uint8_t> glyph_font_12x20_, overlay_widths_, overlay_text_;
+  std::vector<std::uint8_t> glyph_font_13x17_, scroller_widths_, scroller_text_;
   // Credits loop state.
   CreditsState state_ = CreditsState::kFadingIn;
   std::uint8_t level_ = 1;         // 0..128

@@ -100,7 +100,7 @@ void EndScroller::SetUpPalette() {
   screen_.SetDacEntry(20, 27, 26, 24);
   screen_.SetDacGradient(55, 63, 32, 30, 28, 63, 60, 56);
   for (int i = 0; i < 16; ++i) {
-    frame::PaletteEntry& e = palette_[i];
+    screen::PaletteEntry& e = palette_[i];
     screen_.GetDacEntry(EgaColorMap[i], e.red, e.green, e.blue);
   }
 }

@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <span>
 
-#include "parts/frame/palette_buffer.h"
 #include "platform/cpu.h"
+#include "screen/palette_buffer.h"
 #include "screen/screen_library.h"
 
 namespace credits {
@@ -59,7 +59,7 @@ struct ScrollerState {
 
 class EndScroller {
  public:
-  EndScroller(vpc::Cpu& cpu, screen::ScreenLibrary& screen, frame::PaletteBuffer& palette)
+  EndScroller(vpc::Cpu& cpu, screen::ScreenLibrary& screen, screen::PaletteBuffer& palette)
       : cpu_(cpu), screen_(screen), palette_(palette) {}
 
   // The program's working copies of the scroller font and of the converted text.
@@ -81,7 +81,7 @@ class EndScroller {
 
   vpc::Cpu& cpu_;
   screen::ScreenLibrary& screen_;
-  frame::PaletteBuffer& palette_;
+  screen::PaletteBuffer& palette_;
   std::span<const std::uint8_t> glyphs_, widths_, text_;
   ScrollerState state_;
 };

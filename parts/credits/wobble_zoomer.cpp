@@ -17,10 +17,11 @@ constexpr std::uint8_t kCarriageReturn = 0x0D;
 constexpr std::uint16_t kRowCentre = 159;
 }  // namespace
 
-void WobbleZoomer::SetBlocks(std::uint16_t texture, std::uint16_t ring, std::uint16_t frame) {
-  texture_ = texture;
-  ring_ = ring;
-  frame_ = frame;
+void WobbleZoomer::SetBlocks(std::uint16_t zoom_texture, std::uint16_t text_ring_buffer,
+                             std::uint16_t frame_buffer) {
+  zoom_texture_ = zoom_texture;
+  text_ring_buffer_ = text_ring_buffer;
+  frame_buffer_ = frame_buffer;
 }
 
 void WobbleZoomer::SetFont(std::span<const std::uint8_t> glyphs,
@@ -30,15 +31,16 @@ void WobbleZoomer::SetFont(std::span<const std::uint8_t> glyphs,
 }
 
 void WobbleZoomer::BuildSineTables() {
-  frame::BuildTable(sine_, frame::Wave::kSine, kSineSteps / 2, 4096, 0, frame::Conversion::kRound);
-  frame::BuildTable(cosine_, frame::Wave::kCosine, kSineSteps / 2, 4096, 0,
+  frame::BuildTable(sine_table_1024_, frame::Wave::kSine, kSineSteps / 2, 4096, 0,
+                    frame::Conversion::kRound);
+  frame::BuildTable(cosine_table_1024_, frame::Wave::kCosine, kSineSteps / 2, 4096, 0,
                     frame::Conversion::kRound);
 }
 
 // The stored texels lie in 3..248; halved they fall in 0..127, the palette's lower half, and
 // leave the upper half for the pixels a glyph lifts by 128.
 void WobbleZoomer::LoadZoomTexture() {
-  std::uint8_t* texture = Block(texture_);
+  std::uint8_t* texture = Block(zoom_texture_);
   for (int half = 0; half < 2; ++half) {
     const auto stored = ZoomTextureHalf(half);
     std::uint8_t* out = texture + half * kTextureHalfBytes;
@@ -50,19 +52,19 @@ void WobbleZoomer::LoadZoomTexture() {
 // 128 cos and 128 sin, step half a texel per pixel pair, so the picture turns but never zooms.
 void WobbleZoomer::RenderRotoZoom(std::uint16_t u, std::uint16_t v, std::uint16_t angle,
                                   std::uint16_t phase, std::uint16_t step) {
-  const int c = cosine_[angle & (kSineSteps - 1)] >> 5;
-  const int s = sine_[angle & (kSineSteps - 1)] >> 5;
+  const int c = cosine_table_1024_[angle & (kSineSteps - 1)] >> 5;
+  const int s = sine_table_1024_[angle & (kSineSteps - 1)] >> 5;
   const auto us = static_cast<std::uint16_t>(u - 80 * c + 100 * s);
   const auto vs = static_cast<std::uint16_t>(v - 80 * s - 100 * c);
   // The wobble: row r starts up to 16 texels aside, the wave running `step` entries a row.
   for (int r = 0; r < kFrameHeight; ++r) {
-    row_starts_[r] =
-        static_cast<std::int16_t>(us - r * s - sine_[(phase + step * r) & (kSineSteps - 1)]);
+    row_start_table_[r] = static_cast<std::int16_t>(
+        us - r * s - sine_table_1024_[(phase + step * r) & (kSineSteps - 1)]);
   }
-  const std::uint8_t* texture = Block(texture_);
-  std::uint8_t* out = Block(frame_);
+  const std::uint8_t* texture = Block(zoom_texture_);
+  std::uint8_t* out = Block(frame_buffer_);
   for (int r = 0; r < kFrameHeight; ++r) {
-    auto tu = static_cast<std::uint16_t>(row_starts_[r]);
+    auto tu = static_cast<std::uint16_t>(row_start_table_[r]);
     auto tv = static_cast<std::uint16_t>(vs + r * c);
     std::uint8_t* row = out + r * kFrameWidth;
     for (int k = 0; k < kFrameWidth / 2; ++k) {
@@ -79,8 +81,8 @@ void WobbleZoomer::RenderRotoZoom(std::uint16_t u, std::uint16_t v, std::uint16_
 // byte and the adds could as well be done several bytes at a time. The window is read modulo the
 // ring's 64 KB: once S passes 1536 its last rows come from the ring's start.
 void WobbleZoomer::AddTextOverlay() {
-  const std::uint8_t* ring = Block(ring_);
-  std::uint8_t* out = Block(frame_);
+  const std::uint8_t* ring = Block(text_ring_buffer_);
+  std::uint8_t* out = Block(frame_buffer_);
   const std::uint16_t start = writer_.ring_offset;
   const std::size_t before_wrap = std::min<std::size_t>(kFrameBytes, 65536 - start);
   for (std::size_t i = 0; i < before_wrap; ++i) {
@@ -92,11 +94,11 @@ void WobbleZoomer::AddTextOverlay() {
 }
 
 void WobbleZoomer::CopyFrameToScreen() {
-  cpu_.WriteBlock(frame::kVideoSegment, 0, Block(frame_), kFrameBytes);
+  cpu_.WriteBlock(frame::kVideoSegment, 0, Block(frame_buffer_), kFrameBytes);
 }
 
 bool WobbleZoomer::StepOverlayTextLine() {
-  std::uint8_t* ring = Block(ring_);
+  std::uint8_t* ring = Block(text_ring_buffer_);
   OverlayWriter& w = writer_;
   // The row that enters the window at the bottom edge when S moves on.
   const auto entering = static_cast<std::uint16_t>(w.ring_offset + kFrameBytes);

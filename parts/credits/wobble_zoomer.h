@@ -36,12 +36,13 @@ class WobbleZoomer {
   explicit WobbleZoomer(vpc::Cpu& cpu) : cpu_(cpu) {}
 
   // Segments of the three 64 KB blocks.
-  void SetBlocks(std::uint16_t texture, std::uint16_t ring, std::uint16_t frame);
+  void SetBlocks(std::uint16_t zoom_texture, std::uint16_t text_ring_buffer,
+                 std::uint16_t frame_buffer);
   // The program's working copies of the overlay font and of the converted text.
   void SetFont(std::span<const std::uint8_t> glyphs, std::span<const std::uint8_t> widths);
   void SetText(std::span<const std::uint8_t> text) { text_ = text; }
 
-  // SineTable1024 and its cosine twin: amplitude 4096, rounded.
+  // The sine table and its cosine twin: amplitude 4096, rounded.
   void BuildSineTables();
   void LoadZoomTexture();
   void RenderRotoZoom(std::uint16_t u, std::uint16_t v, std::uint16_t angle, std::uint16_t phase,
@@ -53,9 +54,11 @@ class WobbleZoomer {
   void ResetWriter() { writer_ = OverlayWriter{}; }
 
   const OverlayWriter& writer() const { return writer_; }
-  const std::array<std::int16_t, kSineSteps>& sine() const { return sine_; }
-  const std::array<std::int16_t, kSineSteps>& cosine() const { return cosine_; }
-  const std::array<std::int16_t, kFrameHeight>& row_starts() const { return row_starts_; }
+  const std::array<std::int16_t, kSineSteps>& sine_table_1024() const { return sine_table_1024_; }
+  const std::array<std::int16_t, kSineSteps>& cosine_table_1024() const {
+    return cosine_table_1024_;
+  }
+  const std::array<std::int16_t, kFrameHeight>& row_start_table() const { return row_start_table_; }
 
  private:
   std::uint8_t* Block(std::uint16_t segment) { return cpu_.Conventional(segment, 0, 65536); }
@@ -63,11 +66,11 @@ class WobbleZoomer {
   void MeasureLine();
 
   vpc::Cpu& cpu_;
-  std::uint16_t texture_ = 0, ring_ = 0, frame_ = 0;  // ZoomTexture, TextRingBuffer, FrameBuffer
+  std::uint16_t zoom_texture_ = 0, text_ring_buffer_ = 0, frame_buffer_ = 0;  // 64 KB blocks
   std::span<const std::uint8_t> glyphs_, widths_, text_;
-  std::array<std::int16_t, kSineSteps> sine_{};          // SineTable1024
-  std::array<std::int16_t, kSineSteps> cosine_{};        // its cosine twin
-  std::array<std::int16_t, kFrameHeight> row_starts_{};  // RowStartTable
+  std::array<std::int16_t, kSineSteps> sine_table_1024_{};
+  std::array<std::int16_t, kSineSteps> cosine_table_1024_{};
+  std::array<std::int16_t, kFrameHeight> row_start_table_{};  // each row's u, wobble included
   OverlayWriter writer_;
 };
 

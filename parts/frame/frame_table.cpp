@@ -1,6 +1,6 @@
 #include "parts/frame/frame_table.h"
 
-#include "tools/datafile/data_file_layout.h"
+#include "player/data_file_layout.h"
 
 namespace frame {
 

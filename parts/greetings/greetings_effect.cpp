@@ -26,7 +26,7 @@ void GreetingsProgram::SetGreetingsPalette() {
   screen_.SetDacMirrorGradient(96, 127, 16, 16, 58, 0, 0, 8);
   screen_.SetDacMirrorGradient(128, 159, 58, 16, 32, 8, 0, 4);
   screen_.SetDacGradient(240, 250, 63, 48, 16, 0, 0, 0);
-  palette_[0] = frame::PaletteEntry{8, 8, 16, 0};
+  palette_[0] = screen::PaletteEntry{8, 8, 16, 0};
   ReadPaletteFromDac(cpu_, palette_, 1, 255, false);
   screen_.SetDacGradient(0, 255, 0, 0, 0, 0, 0, 0);
 }
@@ -38,13 +38,13 @@ void GreetingsProgram::RunGreetingsPart() {
   std::copy_n(GlyphExtentsData().begin(), extents_.size(), extents_.begin());
   std::copy_n(TwisterTextureData().begin(), twister_texture_.size(), twister_texture_.begin());
   BuildTwisterTables(twister_);
-  const std::uint16_t strip = frame_.RequireBlock(player_.DosAlloc(kTextStripParagraphs));
-  const std::uint16_t map = frame_.RequireBlock(player_.DosAlloc(kScrollerMapParagraphs));
-  cpu_.WriteBlock(map, 0, ScrollerMapData().data(), ScrollerMapData().size());
+  const std::uint16_t text_strip = frame_.RequireBlock(player_.DosAlloc(kTextStripParagraphs));
+  const std::uint16_t scroller_map = frame_.RequireBlock(player_.DosAlloc(kScrollerMapParagraphs));
+  cpu_.WriteBlock(scroller_map, 0, ScrollerMapData().data(), ScrollerMapData().size());
   SetGreetingsPalette();
 
   std::uint8_t a = 0, b = 0;  // phase a: the wave along the bar; phase b: the common angle
-  RenderGreetingText(cpu_, strip, font_, extents_, GreetingsStringData());
+  RenderGreetingText(cpu_, text_strip, font_, extents_, GreetingsStringData());
   int bar_top_row = 199;  // BarTopRow
   int fade_level = 1;
   screen_.InstallTimer(70);
@@ -72,7 +72,7 @@ void GreetingsProgram::RunGreetingsPart() {
     const std::uint16_t position = player_.PlayerGetPosition();
     if (position > 0 && position < kFadeOutPosition) {
       if (scene_ != Scene::kScroller) EnterScene(Scene::kScroller);
-      scroller_.DrawMappedScroller(map, strip);
+      scroller_.DrawMappedScroller(scroller_map, text_strip);
     } else {
       if (position >= kFadeOutPosition && scene_ != Scene::kTwisterFadeOut) {
         EnterScene(Scene::kTwisterFadeOut);
@@ -82,8 +82,8 @@ void GreetingsProgram::RunGreetingsPart() {
   } while (fade_level != 0);
 
   screen_.RemoveTimer();
-  player_.DosFree(strip);
-  player_.DosFree(map);
+  player_.DosFree(text_strip);
+  player_.DosFree(scroller_map);
 }
 
 }  // namespace greetings

@@ -4,15 +4,15 @@
 
 namespace greetings {
 
-void WriteFadedPalette(vpc::Cpu& cpu, const frame::PaletteBuffer& palette, int level, int shift) {
+void WriteFadedPalette(vpc::Cpu& cpu, const screen::PaletteBuffer& palette, int level, int shift) {
   cpu.Out8(frame::kDacWriteIndex, 0);
-  for (const frame::PaletteEntry& e : palette) {
+  for (const screen::PaletteEntry& e : palette) {
     for (int c = 0; c < 3; ++c)
       cpu.Out8(frame::kDacData, static_cast<std::uint8_t>((e[c] * level) >> shift));
   }
 }
 
-void ReadPaletteFromDac(vpc::Cpu& cpu, frame::PaletteBuffer& palette, int first, int count,
+void ReadPaletteFromDac(vpc::Cpu& cpu, screen::PaletteBuffer& palette, int first, int count,
                         bool invert) {
   cpu.Out8(frame::kDacReadIndex, static_cast<std::uint8_t>(first));
   for (int i = first; i < first + count; ++i) {

@@ -4,16 +4,16 @@
 
 #include <cstdint>
 
-#include "parts/frame/palette_buffer.h"
 #include "platform/cpu.h"
+#include "screen/palette_buffer.h"
 
 namespace greetings {
 
 // Every component (value * level) shr shift: level 2^shift shows the buffer as it is.
-void WriteFadedPalette(vpc::Cpu& cpu, const frame::PaletteBuffer& palette, int level, int shift);
+void WriteFadedPalette(vpc::Cpu& cpu, const screen::PaletteBuffer& palette, int level, int shift);
 
 // Entries first .. first + count - 1 read back from the DAC; `invert` stores each xor 63.
-void ReadPaletteFromDac(vpc::Cpu& cpu, frame::PaletteBuffer& palette, int first, int count,
+void ReadPaletteFromDac(vpc::Cpu& cpu, screen::PaletteBuffer& palette, int first, int count,
                         bool invert);
 
 }  // namespace greetings

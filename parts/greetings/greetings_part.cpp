@@ -15,7 +15,7 @@ void GreetingsProgram::EnterScene(Scene scene) {
   if (observer_) observer_(scene);
 }
 
-void GreetingsProgram::Main() {
+void GreetingsProgram::RunGreetingsProgram() {
   EnterScene(Scene::kStartUp);
   frame_.StartUp();
   // The music starts before any block is taken: the effects take theirs as they come.

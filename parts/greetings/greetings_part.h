@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <functional>
 
-#include "parts/frame/palette_buffer.h"
 #include "parts/frame/part_frame.h"
 #include "parts/greetings/greetings_scene.h"
 #include "parts/greetings/plasma.h"
@@ -17,6 +16,7 @@
 #include "platform/cpu.h"
 #include "platform/program.h"
 #include "player/player.h"
+#include "screen/palette_buffer.h"
 #include "screen/screen_library.h"
 
 namespace greetings {
@@ -25,7 +25,9 @@ class GreetingsProgram : public vpc::Program {
  public:
   explicit GreetingsProgram(vpc::Cpu& cpu);
 
-  void Main() override;
+  void Main() override { RunGreetingsProgram(); }
+  // The program from its command line to its exit.
+  void RunGreetingsProgram();
   // Code, the built-in textures, font, map, fields and backdrop, the twister rows and the stack.
   std::uint32_t ImageBytes() const override { return 208 * 1024; }
 
@@ -35,7 +37,7 @@ class GreetingsProgram : public vpc::Program {
   Scene scene() const { return scene_; }
   const player::Player& player() const { return player_; }
   player::Player& player() { return player_; }
-  const frame::PaletteBuffer& palette_buffer() const { return palette_; }
+  const screen::PaletteBuffer& palette_buffer() const { return palette_; }
   const TwisterTables& twister_tables() const { return twister_; }
   const GreetingsScroller& scroller() const { return scroller_; }
   const VectorsPart& vectors() const { return vectors_; }
@@ -54,8 +56,8 @@ class GreetingsProgram : public vpc::Program {
   screen::ScreenLibrary screen_;
   player::Player player_;
   frame::PartFrame frame_;
-  frame::PaletteBuffer palette_{};  // PaletteBuffer
-  TwisterTables twister_;           // TwisterWaveTable, TwisterRows
+  screen::PaletteBuffer palette_{};  // PaletteBuffer
+  TwisterTables twister_;            // TwisterWaveTable, TwisterRows
   std::array<std::uint8_t, 200 * kTwisterColumns> twister_texture_{};  // working copy
   std::array<std::uint8_t, 30 * kGlyphRows * kGlyphColumns> font_{};   // GlyphFont8x10
   std::array<std::uint8_t, 30> extents_{};                             // GlyphExtents

@@ -15,7 +15,7 @@ void BuildPlasmaTables(PlasmaTables& tables) {
     tables.layer_path_y[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(
         TableEntry(Wave::kCosine, i, 128, 40.0, 0.0, Conversion::kTrunc) + 78);
   }
-  frame::BuildTable(tables.row_shift, Wave::kSine, 128, 512.0, 0.0, Conversion::kTrunc);
+  frame::BuildTable(tables.plasma_row_shift, Wave::kSine, 128, 512.0, 0.0, Conversion::kTrunc);
 }
 
 void DrawPlasmaFrame(vpc::Cpu& cpu, const PlasmaTables& tables, std::uint16_t s, std::uint16_t d,
@@ -30,7 +30,7 @@ void DrawPlasmaFrame(vpc::Cpu& cpu, const PlasmaTables& tables, std::uint16_t s,
   std::array<std::uint8_t, kPlasmaRows * 320> screen;
   for (int y = 0; y < kPlasmaRows; ++y) {
     const std::uint16_t e =
-        static_cast<std::uint16_t>(d + tables.row_shift[static_cast<std::size_t>(t + y)]);
+        static_cast<std::uint16_t>(d + tables.plasma_row_shift[static_cast<std::size_t>(t + y)]);
     const std::uint16_t first = static_cast<std::uint16_t>(s + 256 * y);
     std::uint8_t* out = screen.data() + y * 320;
     for (int k = 0; k < kPlasmaPairs; ++k) {

@@ -19,7 +19,7 @@ struct PlasmaTables {
   // LayerPathY: trunc(40 cos(i pi / 128)) + 78.
   std::array<std::uint8_t, 256> layer_path_y{};
   // PlasmaRowShift: trunc(512 sin(i pi / 128)), two periods.
-  std::array<std::int16_t, 512> row_shift{};
+  std::array<std::int16_t, 512> plasma_row_shift{};
 };
 
 void BuildPlasmaTables(PlasmaTables& tables);

@@ -34,8 +34,9 @@ void GreetingsProgram::RunPlasmaPart() {
   cpu_.Fill(frame::kVideoSegment, 0, 0, 64000);
   BuildPlasmaTables(plasma_);
   frame::WriteIndexed(cpu_, frame::kCrtcIndex, 0x09, kMaxScanLine80Rows);
-  const std::uint16_t texture = frame_.RequireBlock(player_.DosAlloc(kMirroredFieldParagraphs));
-  BuildMirroredField(cpu_, texture, PlasmaSourceData());
+  const std::uint16_t plasma_layer_texture =
+      frame_.RequireBlock(player_.DosAlloc(kMirroredFieldParagraphs));
+  BuildMirroredField(cpu_, plasma_layer_texture, PlasmaSourceData());
   SetPlasmaPalette();
 
   std::uint8_t phase1 = 0, phase2 = 0, t = 0;
@@ -58,12 +59,12 @@ void GreetingsProgram::RunPlasmaPart() {
     const std::uint16_t s = PathOffset(plasma_, phase1);
     const std::uint16_t d = static_cast<std::uint16_t>(PathOffset(plasma_, phase2) - s);
     screen_.WaitRetrace();
-    DrawPlasmaFrame(cpu_, plasma_, s, d, t, texture);
+    DrawPlasmaFrame(cpu_, plasma_, s, d, t, plasma_layer_texture);
     WriteFadedPalette(cpu_, palette_, fade_level, 7);
   } while (fade_level != 0);
 
   screen_.RemoveTimer();
-  player_.DosFree(texture);
+  player_.DosFree(plasma_layer_texture);
   frame::WriteIndexed(cpu_, frame::kCrtcIndex, 0x09, kMaxScanLine200Rows);
 }
 

@@ -9,9 +9,9 @@ constexpr std::uint16_t kVideoSegment = 0xA000;
 constexpr std::uint16_t kLeadInColumns = 256;
 }  // namespace
 
-void RenderGreetingText(vpc::Cpu& cpu, std::uint16_t strip, std::span<const std::uint8_t> font,
+void RenderGreetingText(vpc::Cpu& cpu, std::uint16_t text_strip, std::span<const std::uint8_t> font,
                         std::span<const std::uint8_t> extents, std::span<const std::uint8_t> line) {
-  std::uint8_t* s = cpu.Conventional(strip, 0, kTextStripColumns * kTextStripRows);
+  std::uint8_t* s = cpu.Conventional(text_strip, 0, kTextStripColumns * kTextStripRows);
   if (s == nullptr) return;
   std::fill(s, s + kTextStripColumns * kTextStripRows, 0);
   int x = kLeadInColumns;
@@ -42,7 +42,7 @@ GreetingsScroller::GreetingsScroller(vpc::Cpu& cpu) : cpu_(cpu) {
 
 void GreetingsScroller::DrawTwisterRow(int y, int v, const TwisterTables& tables,
                                        std::span<const std::uint8_t> texture) {
-  const auto& columns = tables.rows[static_cast<std::size_t>(v & 255)];
+  const auto& columns = tables.twister_rows[static_cast<std::size_t>(v & 255)];
   const std::uint8_t shade = static_cast<std::uint8_t>((v & 255) >> 3);
   const std::uint8_t* texels = texture.data() + static_cast<std::size_t>(y) * kTwisterColumns;
   std::array<std::uint8_t, kTwisterColumns> pixels;
@@ -54,9 +54,9 @@ void GreetingsScroller::DrawTwisterRow(int y, int v, const TwisterTables& tables
                   pixels.size());
 }
 
-void GreetingsScroller::DrawMappedScroller(std::uint16_t map, std::uint16_t strip) {
-  const std::uint8_t* m = cpu_.Conventional(map, 0, kScrollerRows * kScrollerPairs * 2);
-  const std::uint8_t* s = cpu_.Conventional(strip, 0, kTextStripColumns * kTextStripRows);
+void GreetingsScroller::DrawMappedScroller(std::uint16_t scroller_map, std::uint16_t text_strip) {
+  const std::uint8_t* m = cpu_.Conventional(scroller_map, 0, kScrollerRows * kScrollerPairs * 2);
+  const std::uint8_t* s = cpu_.Conventional(text_strip, 0, kTextStripColumns * kTextStripRows);
   if (m == nullptr || s == nullptr) return;
   std::array<std::uint8_t, 320> line;
   for (int row = 0; row < kScrollerRows; ++row) {

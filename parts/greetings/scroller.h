@@ -26,7 +26,7 @@ inline constexpr int kGlyphColumns = 8;
 
 // Clears the strip and draws the greetings line into it from column 256 on: glyph columns
 // 0..extent of each code, the pen advancing extent + 1. Nothing goes beyond column 4095.
-void RenderGreetingText(vpc::Cpu& cpu, std::uint16_t strip, std::span<const std::uint8_t> font,
+void RenderGreetingText(vpc::Cpu& cpu, std::uint16_t text_strip, std::span<const std::uint8_t> font,
                         std::span<const std::uint8_t> extents, std::span<const std::uint8_t> line);
 
 class GreetingsScroller {
@@ -41,7 +41,7 @@ class GreetingsScroller {
     greeting_scroll_position_ = static_cast<std::uint16_t>((greeting_scroll_position_ + 1) & 4095);
   }
   // Repaints every mapped pixel pair of rows 50..145 from the strip, blanks included.
-  void DrawMappedScroller(std::uint16_t map, std::uint16_t strip);
+  void DrawMappedScroller(std::uint16_t scroller_map, std::uint16_t text_strip);
 
   std::uint16_t greeting_scroll_position() const { return greeting_scroll_position_; }
   void set_greeting_scroll_position(std::uint16_t value) { greeting_scroll_position_ = value; }

@@ -14,11 +14,11 @@ inline constexpr int kTwisterColumns = 64;
 inline constexpr int kTwisterRowCount = 256;
 
 struct TwisterTables {
-  // TwisterWaveTable: first 256 sin(i pi / 256) for the build, then entries 0..255 replaced by
+  // First 256 sin(i pi / 256) for the build, then entries 0..255 replaced by
   // 128 cos(i pi / 128) + 128 (0..256) for the per-frame angle formula.
-  std::array<std::int16_t, 512> wave{};
-  // TwisterRows[v][k]: texture column (0..63) at bar column k; 0 where no face is seen.
-  std::array<std::array<std::uint8_t, kTwisterColumns>, kTwisterRowCount> rows{};
+  std::array<std::int16_t, 512> twister_wave_table{};
+  // [v][k]: texture column (0..63) at bar column k; 0 where no face is seen.
+  std::array<std::array<std::uint8_t, kTwisterColumns>, kTwisterRowCount> twister_rows{};
 };
 
 void BuildTwisterTables(TwisterTables& tables);

@@ -86,7 +86,7 @@ void VectorsPart::RampPaletteBuffer(int first, int last, int r1, int g1, int b1,
                                     int b2) {
   const int n = (last - first) & 255;
   for (int i = 0; i <= n; ++i) {
-    frame::PaletteEntry& e = palette_[static_cast<std::size_t>((first + i) & 255)];
+    screen::PaletteEntry& e = palette_[static_cast<std::size_t>((first + i) & 255)];
     e.red = RampValue(r1, r2, i, n);
     e.green = RampValue(g1, g2, i, n);
     e.blue = RampValue(b1, b2, i, n);
@@ -97,7 +97,7 @@ void VectorsPart::RampPaletteBufferOdd(int first, int last, int r1, int g1, int 
                                        int b2) {
   const int n = (last - first) & 255;
   for (int i = 0; i <= n; ++i) {
-    frame::PaletteEntry& e = palette_[static_cast<std::size_t>((((first + i) & 254) + 1) & 255)];
+    screen::PaletteEntry& e = palette_[static_cast<std::size_t>((((first + i) & 254) + 1) & 255)];
     e.red = RampValue(r1, r2, i, n);
     e.green = RampValue(g1, g2, i, n);
     e.blue = RampValue(b1, b2, i, n);
@@ -109,7 +109,7 @@ void VectorsPart::WriteFlash(int count) {
   for (int i = 0; i < count; ++i) {
     for (int c = 0; c < 3; ++c) {
       cpu_.Out8(frame::kDacData,
-                frame::FadeFromWhite(palette_[static_cast<std::size_t>(i)][c], flash_level_, 5));
+                screen::FadeFromWhite(palette_[static_cast<std::size_t>(i)][c], flash_level_, 5));
     }
   }
 }

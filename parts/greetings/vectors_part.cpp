@@ -37,7 +37,7 @@ const engine::ObjectDefinition& CubeDefinition() {
 }
 
 VectorsPart::VectorsPart(vpc::Cpu& cpu, screen::ScreenLibrary& screen, player::Player& player,
-                         frame::PartFrame& frame, frame::PaletteBuffer& palette,
+                         frame::PartFrame& frame, screen::PaletteBuffer& palette,
                          std::function<void(Scene)> enter_scene)
     : cpu_(cpu),
       screen_(screen),
@@ -175,7 +175,7 @@ void VectorsPart::SetUp() {
   FlipPage();
   for (int r = 0; r <= kBackdropFadeSteps; ++r) {
     cpu_.Out8(frame::kDacWriteIndex, 0);
-    for (const frame::PaletteEntry& e : palette_) {
+    for (const screen::PaletteEntry& e : palette_) {
       for (int c = 0; c < 3; ++c)
         cpu_.Out8(frame::kDacData, static_cast<std::uint8_t>(((e[c] ^ 63) * r) >> 6));
     }

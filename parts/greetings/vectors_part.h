@@ -11,11 +11,11 @@
 
 #include "engine/object_engine.h"
 #include "engine/object_record.h"
-#include "parts/frame/palette_buffer.h"
 #include "parts/frame/part_frame.h"
 #include "parts/greetings/greetings_scene.h"
 #include "platform/cpu.h"
 #include "player/player.h"
+#include "screen/palette_buffer.h"
 #include "screen/screen_library.h"
 
 namespace greetings {
@@ -31,7 +31,7 @@ const engine::ObjectDefinition& CubeDefinition();
 class VectorsPart {
  public:
   VectorsPart(vpc::Cpu& cpu, screen::ScreenLibrary& screen, player::Player& player,
-              frame::PartFrame& frame, frame::PaletteBuffer& palette,
+              frame::PartFrame& frame, screen::PaletteBuffer& palette,
               std::function<void(Scene)> enter_scene);
   VectorsPart(const VectorsPart&) = delete;
   VectorsPart& operator=(const VectorsPart&) = delete;
@@ -70,7 +70,7 @@ class VectorsPart {
   const std::array<std::uint8_t, 256>& texture_path_row() const { return path_row_; }
   std::uint16_t texture_offset() const { return texture_offset_; }
   std::uint16_t texture_delta() const { return texture_delta_; }
-  const frame::PaletteBuffer& ramp_palette_copy() const { return ramp_palette_copy_; }
+  const screen::PaletteBuffer& ramp_palette_copy() const { return ramp_palette_copy_; }
 
  private:
   void SetUp();
@@ -92,7 +92,7 @@ class VectorsPart {
   screen::ScreenLibrary& screen_;
   player::Player& player_;
   frame::PartFrame& frame_;
-  frame::PaletteBuffer& palette_;  // PaletteBuffer, every component held xor 63 here
+  screen::PaletteBuffer& palette_;  // PaletteBuffer, every component held xor 63 here
   std::function<void(Scene)> enter_scene_;
 
   // The engine's tables and variables, lent to it for its whole life.
@@ -106,7 +106,7 @@ class VectorsPart {
   engine::ObjectRecord object_{};                    // ObjectRecord
   engine::ObjectEngine engine_;
 
-  frame::PaletteBuffer ramp_palette_copy_{};     // RampPaletteCopy
+  screen::PaletteBuffer ramp_palette_copy_{};    // RampPaletteCopy
   std::array<std::uint8_t, 256> path_column_{};  // TexturePathColumn
   std::array<std::uint8_t, 256> path_row_{};     // TexturePathRow
   std::uint8_t texture_phase1_ = 0;

@@ -39,7 +39,7 @@ void VectorsPart::SwitchPagedState(std::uint16_t position) {
       for (int i = 0; i < 64; ++i) {
         const std::uint8_t* c = colours.data() + 4 * i;
         bank_palette_source_[static_cast<std::size_t>(64 * bank + i)] =
-            frame::PaletteEntry{c[0], c[1], c[2], c[3]};
+            screen::PaletteEntry{c[0], c[1], c[2], c[3]};
       }
     }
     object_.face_bytes = kTexturedFaceBanks;

@@ -45,10 +45,10 @@ void DrawSlice(ColumnWork& work, const Slice& slice, const std::uint8_t* heights
     const int dc = static_cast<std::int8_t>(static_cast<std::uint8_t>(colours[next] - c0));
     const std::uint16_t c88 =
         static_cast<std::uint16_t>(256 * c0 + 2 * dc * static_cast<int>(f >> 9));
-    const int old = work.top[x];
-    const std::uint16_t old_colour = work.colour[x];
-    work.top[x] = static_cast<std::int16_t>(y);
-    work.colour[x] = c88;
+    const int old = work.column_top_buffer[x];
+    const std::uint16_t old_colour = work.column_colour_buffer[x];
+    work.column_top_buffer[x] = static_cast<std::int16_t>(y);
+    work.column_colour_buffer[x] = c88;
     if (y <= old) continue;
     const int n = y - old;
     const auto step = static_cast<std::int16_t>(static_cast<std::int16_t>(c88 - old_colour) / n);

@@ -28,11 +28,11 @@ Slice StartWalk(std::uint32_t distance, int start_row, std::int32_t u0);
 // Each renderer owns one: per column, the previous (farther) slice's row and 8.8 colour. Reset at
 // the start of every frame; every slice overwrites them, drawn or not.
 struct ColumnWork {
-  std::array<std::int16_t, kScreenWidth> top{};      // ColumnTopBuffer
-  std::array<std::uint16_t, kScreenWidth> colour{};  // ColumnColourBuffer
+  std::array<std::int16_t, kScreenWidth> column_top_buffer{};
+  std::array<std::uint16_t, kScreenWidth> column_colour_buffer{};
   void Reset() {
-    top.fill(199);
-    colour.fill(0);
+    column_top_buffer.fill(199);
+    column_colour_buffer.fill(0);
   }
 };
 

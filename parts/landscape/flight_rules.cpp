@@ -3,8 +3,8 @@
 namespace landscape {
 
 namespace {
-std::int16_t Sin(const Tables& t, int i) { return t.sine[i & 0x3FF]; }
-std::int16_t Cos(const Tables& t, int i) { return t.cosine[i & 0x3FF]; }
+std::int16_t Sin(const Tables& t, int i) { return t.landscape_sine_table[i & 0x3FF]; }
+std::int16_t Cos(const Tables& t, int i) { return t.landscape_cosine_table[i & 0x3FF]; }
 }  // namespace
 
 std::uint16_t Sway(const Tables& t, const FlightState& f) {

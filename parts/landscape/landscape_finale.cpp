@@ -70,11 +70,17 @@ void LandscapeProgram::FadeSkyAndMorphTerrain() {
   } while (level != 0);
 }
 
-void LandscapeProgram::PrepareTwoLayerStage() {
-  ReadDacRun(cpu_, palette_, 0, 64);
+void LandscapeProgram::SetGlowRamp() {
   screen_.SetDacGradient(128, 151, 0, 0, 0, 63, 63, 56);
   screen_.SetDacGradient(152, 191, 63, 63, 56, 0, 0, 0);
-  screen_.SetDacGradient(192, 255, 0, 0, 0, 24, 24, 63);
+}
+
+void LandscapeProgram::SetCrossRamp() { screen_.SetDacGradient(192, 255, 0, 0, 0, 24, 24, 63); }
+
+void LandscapeProgram::PrepareTwoLayerStage() {
+  ReadDacRun(cpu_, palette_, 0, 64);
+  SetGlowRamp();
+  SetCrossRamp();
   ReadDacRun(cpu_, palette_, 128, 128);
   // Entries 64..127 still hold the sky read before its fade: no pixel shows them before the
   // cross, by which time the morph is done.
@@ -126,7 +132,7 @@ void LandscapeProgram::FadeLandscape(Scene scene, bool keep_cross) {
   ReadDacRun(cpu_, palette_, 0, 128);
   screen_.SetDacGradient(128, 191, 0, 0, 0, 0, 0, 0);
   if (keep_cross) {
-    screen_.SetDacGradient(192, 255, 0, 0, 0, 24, 24, 63);
+    SetCrossRamp();
   } else {
     screen_.SetDacGradient(192, 255, 0, 0, 0, 0, 0, 0);
   }

@@ -67,8 +67,8 @@ void LandscapeProgram::SwingAlongSine(std::uint16_t from, std::uint16_t to) {
       SwayCountersTick(flight_);
       ++flight_.counter_d;
     }
-    camera_.y =
-        static_cast<std::uint16_t>(flight_.saved_y + 2 * tables_.sine[flight_.counter_d & 0x3FF]);
+    camera_.y = static_cast<std::uint16_t>(
+        flight_.saved_y + 2 * tables_.landscape_sine_table[flight_.counter_d & 0x3FF]);
     DrawStraight(true);
   } while (flight_.counter_d < to);
 }
@@ -104,8 +104,8 @@ void LandscapeProgram::TurnOnTheSpot() {
   do {
     for (std::uint16_t n = screen_.TakeTicks(); n > 0; --n) ++flight_.counter_a;
     camera_.heading = flight_.counter_a;
-    camera_.horizon =
-        static_cast<std::int16_t>(tables_.sine[(2 * flight_.counter_a) & 0x3FF] / 4 + 60);
+    camera_.horizon = static_cast<std::int16_t>(
+        tables_.landscape_sine_table[(2 * flight_.counter_a) & 0x3FF] / 4 + 60);
     DrawWindow(false, false);
   } while (flight_.counter_a < 512);
 }

@@ -36,7 +36,7 @@ void LandscapeProgram::EnterScene(Scene scene) {
   if (observer_) observer_(scene);
 }
 
-void LandscapeProgram::Main() {
+void LandscapeProgram::RunLandscapePart() {
   StartUp();
   HoldAndWhiteScreen();
   SineWipe();
@@ -61,16 +61,17 @@ void LandscapeProgram::Main() {
   RunTwoLayerLandscape();
   MorphToGlowPalette();
   GrowMarkedCross();
-  FadeLandscape(Scene::kFadeLandscapeKeepCross, true);
-  FadeLandscape(Scene::kFadeAllToBlack, false);
+  FadeLandscapeKeepCross();
+  FadeAllToBlack();
   ShutDown();
 }
 
-void LandscapeProgram::SetTerrainAndSkyGradients() {
+void LandscapeProgram::SetTerrainGradient() {
   screen_.SetDacGradient(0, 31, 0, 0, 0, 30, 20, 0);
   screen_.SetDacGradient(32, 63, 30, 20, 0, 50, 40, 16);
-  screen_.SetDacGradient(64, 127, 0, 0, 0, 48, 16, 8);
 }
+
+void LandscapeProgram::SetSkyGradient() { screen_.SetDacGradient(64, 127, 0, 0, 0, 48, 16, 8); }
 
 void LandscapeProgram::StartUp() {
   EnterScene(Scene::kStartUp);
@@ -93,7 +94,8 @@ void LandscapeProgram::StartUp() {
   buffers_.frame_buffer = cpu_.Conventional(segments[4], 0, kFrameBytes);
   PrepareTerrain(buffers_);
   BuildTables(tables_);
-  SetTerrainAndSkyGradients();
+  SetTerrainGradient();
+  SetSkyGradient();
   // The terrain colours held inverted, for the rise from white; the sky's as they are.
   ReadDacRun(cpu_, palette_, 0, 128);
   for (int e = 0; e < 64; ++e) {
@@ -151,7 +153,8 @@ void LandscapeProgram::Rise() {
   }
   // One level past the rise's last: the exact gradients, and renderer A takes over.
   screen_.WaitRetrace();
-  SetTerrainAndSkyGradients();
+  SetTerrainGradient();
+  SetSkyGradient();
   RenderVoxelStraight(work_straight_, buffers_, tables_, camera_);
   PresentFrame(cpu_, buffers_);
   EnterScene(Scene::kLensWait);

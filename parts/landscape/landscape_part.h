@@ -9,13 +9,13 @@
 #include <cstdint>
 #include <functional>
 
-#include "parts/frame/palette_buffer.h"
 #include "parts/frame/part_frame.h"
 #include "parts/landscape/column_spans.h"
 #include "parts/landscape/landscape_tables.h"
 #include "platform/cpu.h"
 #include "platform/program.h"
 #include "player/player.h"
+#include "screen/palette_buffer.h"
 #include "screen/screen_library.h"
 
 namespace landscape {
@@ -53,7 +53,9 @@ class LandscapeProgram : public vpc::Program {
  public:
   explicit LandscapeProgram(vpc::Cpu& cpu);
 
-  void Main() override;
+  void Main() override { RunLandscapePart(); }
+  // The program from its command line to its exit.
+  void RunLandscapePart();
   // Code, the built-in terrain and lens table, the lens's working copy and the stack.
   std::uint32_t ImageBytes() const override { return 200 * 1024; }
 
@@ -95,10 +97,18 @@ class LandscapeProgram : public vpc::Program {
   void RunTwoLayerLandscape();
   void MorphToGlowPalette();
   void GrowMarkedCross();
+  void FadeLandscapeKeepCross() { FadeLandscape(Scene::kFadeLandscapeKeepCross, true); }
+  void FadeAllToBlack() { FadeLandscape(Scene::kFadeAllToBlack, false); }
+  // The two fades differ only in where the cross colours go.
   void FadeLandscape(Scene scene, bool keep_cross);
   void ShutDown();
 
-  void SetTerrainAndSkyGradients();
+  void SetTerrainGradient();
+  void SetSkyGradient();
+  // The terrain colours' target in the finale: shades rise to a pale glow and fall back.
+  void SetGlowRamp();
+  // The cross colours' target: black to blue.
+  void SetCrossRamp();
   bool AtPosition(std::uint16_t position) { return player_.PlayerGetPosition() == position; }
 
   vpc::Cpu& cpu_;
@@ -109,7 +119,7 @@ class LandscapeProgram : public vpc::Program {
   Tables tables_;
   Camera camera_;
   FlightState flight_;
-  frame::PaletteBuffer palette_{};  // PaletteBuffer
+  screen::PaletteBuffer palette_{};  // PaletteBuffer
   ColumnWork work_straight_, work_window_, work_fixed_;
   std::array<std::uint16_t, 84 * 256> lens_table_{};  // LensTable, copied in by the lens stage
   Scene scene_ = Scene::kStartUp;

@@ -42,19 +42,23 @@ void PrepareTerrain(const Buffers& b) {
 }
 
 void BuildFixedCamera(Tables& t, std::uint32_t height, std::int16_t horizon) {
-  t.fixed_y0[0] = 199;
-  t.fixed_scale[0] = 0;
+  t.fixed_camera_y0[0] = 199;
+  t.fixed_camera_scale[0] = 0;
   for (int i = 1; i < kSlices; ++i) {
     const std::uint32_t s = t.depth_steps[i] + 15u;
-    t.fixed_y0[i] = static_cast<std::int16_t>(static_cast<std::uint16_t>(height / s) + horizon);
-    t.fixed_scale[i] = static_cast<std::uint16_t>(65536u / s);
+    t.fixed_camera_y0[i] =
+        static_cast<std::int16_t>(static_cast<std::uint16_t>(height / s) + horizon);
+    t.fixed_camera_scale[i] = static_cast<std::uint16_t>(65536u / s);
   }
 }
 
 void BuildTables(Tables& t) {
-  for (int y = 0; y < kScreenHeight; ++y) t.row_offset[y] = static_cast<std::uint16_t>(320 * y);
-  frame::BuildTable(t.sine, frame::Wave::kSine, 512, 256, 0, frame::Conversion::kRound);
-  frame::BuildTable(t.cosine, frame::Wave::kCosine, 512, 256, 0, frame::Conversion::kRound);
+  for (int y = 0; y < kScreenHeight; ++y)
+    t.row_offset_table[y] = static_cast<std::uint16_t>(320 * y);
+  frame::BuildTable(t.landscape_sine_table, frame::Wave::kSine, 512, 256, 0,
+                    frame::Conversion::kRound);
+  frame::BuildTable(t.landscape_cosine_table, frame::Wave::kCosine, 512, 256, 0,
+                    frame::Conversion::kRound);
   t.depth_steps = DepthStepCells();
   for (std::uint16_t& d : t.depth_steps) d = static_cast<std::uint16_t>(d << 4);
   BuildFixedCamera(t, 65536, 60);

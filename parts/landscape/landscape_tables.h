@@ -45,12 +45,12 @@ struct FlightState {
 };
 
 struct Tables {
-  std::array<std::uint16_t, kSlices> depth_steps{};  // DepthSteps, 16ths of a cell once built
-  std::array<std::int16_t, 1024> sine{};             // LandscapeSineTable
-  std::array<std::int16_t, 1024> cosine{};           // LandscapeCosineTable
-  std::array<std::uint16_t, kScreenHeight> row_offset{};
-  std::array<std::int16_t, kSlices> fixed_y0{};      // FixedCameraY0
-  std::array<std::uint16_t, kSlices> fixed_scale{};  // FixedCameraScale
+  std::array<std::uint16_t, kSlices> depth_steps{};       // DepthSteps, 16ths of a cell once built
+  std::array<std::int16_t, 1024> landscape_sine_table{};  // amplitude 256, rounded
+  std::array<std::int16_t, 1024> landscape_cosine_table{};  // amplitude 256, rounded
+  std::array<std::uint16_t, kScreenHeight> row_offset_table{};
+  std::array<std::int16_t, kSlices> fixed_camera_y0{};
+  std::array<std::uint16_t, kSlices> fixed_camera_scale{};
 };
 
 // The slice distances in cells: 1..40 by 1, 42..60 by 2, 64..100 by 4, nearest first.

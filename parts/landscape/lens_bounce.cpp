@@ -26,10 +26,10 @@ void LensMotion::Tick() {
 
 LensBox LensMotion::Box(const Tables& t) const {
   LensBox box;
-  box.y = static_cast<std::int16_t>(165 - (t.sine[phase >> 1] >> 1));
-  box.w = static_cast<std::uint16_t>((size * (t.sine[wobble_x] / 14 + 84)) >> 6);
+  box.y = static_cast<std::int16_t>(165 - (t.landscape_sine_table[phase >> 1] >> 1));
+  box.w = static_cast<std::uint16_t>((size * (t.landscape_sine_table[wobble_x] / 14 + 84)) >> 6);
   if (box.y < 145) {
-    box.h = static_cast<std::uint16_t>((size * (t.sine[wobble_y] / 19 + 84)) >> 6);
+    box.h = static_cast<std::uint16_t>((size * (t.landscape_sine_table[wobble_y] / 19 + 84)) >> 6);
   } else {
     // On the ground the ball squashes: its bottom stays on row 186 while the centre sinks.
     box.h = static_cast<std::uint16_t>((size * (84 - 2 * (box.y - 145))) >> 6);

@@ -4,14 +4,14 @@
 
 namespace landscape {
 
-void ReadDacRun(vpc::Cpu& cpu, frame::PaletteBuffer& palette, int first, int count) {
+void ReadDacRun(vpc::Cpu& cpu, screen::PaletteBuffer& palette, int first, int count) {
   cpu.Out8(frame::kDacReadIndex, static_cast<std::uint8_t>(first));
   for (int e = first; e < first + count; ++e) {
     for (int ch = 0; ch < 3; ++ch) palette[e][ch] = cpu.In8(frame::kDacData);
   }
 }
 
-void TakeDeltas(frame::PaletteBuffer& palette, int first, int count) {
+void TakeDeltas(screen::PaletteBuffer& palette, int first, int count) {
   for (int e = first; e < first + count; ++e) {
     for (int ch = 0; ch < 3; ++ch) {
       palette[e][ch] = static_cast<std::uint8_t>(palette[e + 128][ch] - palette[e][ch]);
@@ -19,7 +19,7 @@ void TakeDeltas(frame::PaletteBuffer& palette, int first, int count) {
   }
 }
 
-void WriteMorph(vpc::Cpu& cpu, const frame::PaletteBuffer& palette, int first, int count,
+void WriteMorph(vpc::Cpu& cpu, const screen::PaletteBuffer& palette, int first, int count,
                 int level) {
   cpu.Out8(frame::kDacWriteIndex, static_cast<std::uint8_t>(first));
   for (int e = first; e < first + count; ++e) {

@@ -5,17 +5,17 @@
 
 #include <cstdint>
 
-#include "parts/frame/palette_buffer.h"
 #include "platform/cpu.h"
+#include "screen/palette_buffer.h"
 
 namespace landscape {
 
 // DAC entries first..first + count - 1 into the buffer from the same index, in one stream.
-void ReadDacRun(vpc::Cpu& cpu, frame::PaletteBuffer& palette, int first, int count);
+void ReadDacRun(vpc::Cpu& cpu, screen::PaletteBuffer& palette, int first, int count);
 // Entries first..first + count - 1 := target (first + 128 + j) - start, per channel, as bytes.
-void TakeDeltas(frame::PaletteBuffer& palette, int first, int count);
+void TakeDeltas(screen::PaletteBuffer& palette, int first, int count);
 // DAC entries first.. of the morph at `level`, in one stream.
-void WriteMorph(vpc::Cpu& cpu, const frame::PaletteBuffer& palette, int first, int count,
+void WriteMorph(vpc::Cpu& cpu, const screen::PaletteBuffer& palette, int first, int count,
                 int level);
 
 }  // namespace landscape

@@ -12,8 +12,8 @@ void RenderVoxelFixed(ColumnWork& work, const Buffers& b, const Tables& t) {
   for (int k = kSlices - 1; k >= 0; --k) {
     const std::uint32_t s = t.depth_steps[k] + 15u;
     Slice slice = StartWalk(s, static_cast<int>(s >> 4), -5120 * static_cast<std::int32_t>(s));
-    slice.base_row = t.fixed_y0[k];
-    slice.scale = t.fixed_scale[k];
+    slice.base_row = t.fixed_camera_y0[k];
+    slice.scale = t.fixed_camera_scale[k];
     DrawSlice(work, slice, b.derived_height_map, b.shade_map, b.frame_buffer);
   }
 }

@@ -11,8 +11,8 @@ constexpr int kAhead = 127;
 
 void ResampleRotatedWindow(const Buffers& b, const Tables& t, const Camera& c) {
   const int h = c.heading & 0x3FF;
-  const std::uint16_t cosv = static_cast<std::uint16_t>(t.cosine[h]);
-  const std::uint16_t sinv = static_cast<std::uint16_t>(t.sine[h]);
+  const std::uint16_t cosv = static_cast<std::uint16_t>(t.landscape_cosine_table[h]);
+  const std::uint16_t sinv = static_cast<std::uint16_t>(t.landscape_sine_table[h]);
   // One cell across is (cos, sin), one ahead (-sin, cos), in 256ths of a cell.
   std::uint16_t px = static_cast<std::uint16_t>(c.x - 128 * cosv);
   std::uint16_t py = static_cast<std::uint16_t>(c.y - 128 * sinv);

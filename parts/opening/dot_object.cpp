@@ -22,8 +22,10 @@ std::int16_t Low16(int value) { return static_cast<std::int16_t>(value); }
 }  // namespace
 
 void BuildSineTables(SineTables& tables) {
-  frame::BuildTable(tables.sine, frame::Wave::kSine, 128, 128, 0, frame::Conversion::kTrunc);
-  frame::BuildTable(tables.cosine, frame::Wave::kCosine, 128, 128, 0, frame::Conversion::kTrunc);
+  frame::BuildTable(tables.sine_table_256, frame::Wave::kSine, 128, 128, 0,
+                    frame::Conversion::kTrunc);
+  frame::BuildTable(tables.cosine_table_256, frame::Wave::kCosine, 128, 128, 0,
+                    frame::Conversion::kTrunc);
 }
 
 void DotObject::BuildDotTables(std::uint16_t segment) {
@@ -35,8 +37,8 @@ void DotObject::BuildDotTables(std::uint16_t segment) {
       const int k = kRingPoints * p + q;
       // Signed divisions truncate toward zero, as idiv does. The rings sit off the rotation
       // origin (around 80, 80), so the object swings as it turns.
-      PutWord(block, k, Low16(r * tables_.sine[16 * q] / 50 + 80));
-      PutWord(block, kDots + k, Low16(r * tables_.cosine[16 * q] / 50 + 80));
+      PutWord(block, k, Low16(r * tables_.sine_table_256[16 * q] / 50 + 80));
+      PutWord(block, kDots + k, Low16(r * tables_.cosine_table_256[16 * q] / 50 + 80));
       PutWord(block, 2 * kDots + k, Low16((15 - p) * 12 + 20));
     }
   }
@@ -48,10 +50,10 @@ void DotObject::StepDotAngles() {
 }
 
 DotRotation DotObject::ComputeRotation() const {
-  const int sa = tables_.sine[angle_a_ / 2];
-  const int ca = tables_.cosine[angle_a_ / 2];
-  const int sb = tables_.sine[angle_b_ / 2];
-  const int cb = tables_.cosine[angle_b_ / 2];
+  const int sa = tables_.sine_table_256[angle_a_ / 2];
+  const int ca = tables_.cosine_table_256[angle_a_ / 2];
+  const int sb = tables_.sine_table_256[angle_b_ / 2];
+  const int cb = tables_.cosine_table_256[angle_b_ / 2];
   // Products of two 128-scaled values come back to scale 128 with an arithmetic shift (toward
   // minus infinity).
   DotRotation m{};
@@ -83,10 +85,10 @@ std::uint16_t DotObject::Project(const DotRotation& m, std::int16_t x, std::int1
 
 void DotObject::RenderDotObject(std::uint16_t segment) {
   const DotRotation m = ComputeRotation();
-  for (int k = 0; k + 2 < kHistorySlots; ++k) history_[k] = history_[k + 2];
+  for (int k = 0; k + 2 < kHistorySlots; ++k) dot_history_[k] = dot_history_[k + 2];
   const std::uint8_t* block = cpu_.Conventional(segment, 0, 3 * 2 * kDots);
   if (block == nullptr) return;
-  std::array<std::uint16_t, kDots>& newest = history_[14];
+  std::array<std::uint16_t, kDots>& newest = dot_history_[14];
   for (int k = 0; k < kDots; ++k) {
     newest[k] = Project(m, Word(block, k), Word(block, kDots + k), Word(block, 2 * kDots + k));
   }
@@ -95,7 +97,7 @@ void DotObject::RenderDotObject(std::uint16_t segment) {
   // ago are taken away (in the first seven frames that slot is all zeros, and 512 raises of the
   // byte at offset 0 leave it as it was), then the new ones lower their pixels.
   screen_.WaitRetrace();
-  for (const std::uint16_t offset : history_[0]) {
+  for (const std::uint16_t offset : dot_history_[0]) {
     cpu_.Write8(frame::kVideoSegment, offset,
                 static_cast<std::uint8_t>(cpu_.Read8(frame::kVideoSegment, offset) + 1));
   }

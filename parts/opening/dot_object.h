@@ -55,7 +55,7 @@ class DotObject {
   std::uint16_t angle_b_ = 0;
   // DotHistory: screen offsets of each frame's dots. Only even slots are written; slot 14 is
   // the newest, slot 0 the one being taken away.
-  std::array<std::array<std::uint16_t, kDots>, kHistorySlots> history_{};
+  std::array<std::array<std::uint16_t, kDots>, kHistorySlots> dot_history_{};
 };
 
 }  // namespace opening

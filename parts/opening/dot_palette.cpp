@@ -5,8 +5,8 @@
 namespace opening {
 
 namespace {
-using frame::PaletteBuffer;
-using frame::PaletteEntry;
+using screen::PaletteBuffer;
+using screen::PaletteEntry;
 
 constexpr int kDotFadeShift = 7;  // levels 0..128
 constexpr int kFlashShift = 5;    // levels 0..32
@@ -74,7 +74,7 @@ void WriteDotFade(vpc::Cpu& cpu, const PaletteBuffer& buffer, int first, int cou
   for (int i = first; i < first + count; ++i) {
     for (int c = 0; c < 3; ++c) {
       cpu.Out8(frame::kDacData,
-               frame::FadeFromBackground(buffer[0][c], buffer[i][c], level, kDotFadeShift));
+               screen::FadeFromBackground(buffer[0][c], buffer[i][c], level, kDotFadeShift));
     }
   }
 }
@@ -83,7 +83,7 @@ void WriteWhiteFlash(vpc::Cpu& cpu, const PaletteBuffer& inverted, int level) {
   cpu.Out8(frame::kDacWriteIndex, 0);
   for (const PaletteEntry& entry : inverted) {
     for (int c = 0; c < 3; ++c) {
-      cpu.Out8(frame::kDacData, frame::FadeFromWhite(entry[c], level, kFlashShift));
+      cpu.Out8(frame::kDacData, screen::FadeFromWhite(entry[c], level, kFlashShift));
     }
   }
 }

@@ -10,32 +10,32 @@
 #include <cstdint>
 #include <span>
 
-#include "parts/frame/palette_buffer.h"
 #include "platform/cpu.h"
+#include "screen/palette_buffer.h"
 #include "screen/screen_library.h"
 
 namespace opening {
 
 // Writes `count` entries of `buffer` from `first` on, as they are, through one index write.
-void WriteDacRun(vpc::Cpu& cpu, const frame::PaletteBuffer& buffer, int first, int count);
+void WriteDacRun(vpc::Cpu& cpu, const screen::PaletteBuffer& buffer, int first, int count);
 // Reads the whole DAC into `buffer`.
-void ReadDac(vpc::Cpu& cpu, frame::PaletteBuffer& buffer);
+void ReadDac(vpc::Cpu& cpu, screen::PaletteBuffer& buffer);
 // 768 bytes of (red, green, blue) into a buffer.
-void LoadPalette(frame::PaletteBuffer& buffer, std::span<const std::uint8_t, 768> palette);
+void LoadPalette(screen::PaletteBuffer& buffer, std::span<const std::uint8_t, 768> palette);
 
 // The DAC and PaletteBuffer for the dot scenes, from the logo palette; leaves PaletteBuffer in the
 // difference form of the fade-in (entries 1..31 and 230..255; entry 0 the background).
-void SetUpDotPalette(vpc::Cpu& cpu, screen::ScreenLibrary& screen, frame::PaletteBuffer& buffer,
+void SetUpDotPalette(vpc::Cpu& cpu, screen::ScreenLibrary& screen, screen::PaletteBuffer& buffer,
                      std::span<const std::uint8_t, 768> logo_palette);
 
 // Undoes the fade-in encoding and makes every entry 1..255 background minus colour.
-void PrepareDotFadeOut(frame::PaletteBuffer& buffer);
+void PrepareDotFadeOut(screen::PaletteBuffer& buffer);
 
 // DAC entries first..first+count-1 := background - ((difference * level) asr 7), level 0..128.
-void WriteDotFade(vpc::Cpu& cpu, const frame::PaletteBuffer& buffer, int first, int count,
+void WriteDotFade(vpc::Cpu& cpu, const screen::PaletteBuffer& buffer, int first, int count,
                   int level);
 
 // Every DAC entry := ((inverted * level) >> 5) XOR 63, level 0 (white) to 32 (the colours).
-void WriteWhiteFlash(vpc::Cpu& cpu, const frame::PaletteBuffer& inverted, int level);
+void WriteWhiteFlash(vpc::Cpu& cpu, const screen::PaletteBuffer& inverted, int level);
 
 }  // namespace opening

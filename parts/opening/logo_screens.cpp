@@ -25,8 +25,8 @@ void SelectPlaneOfColumn(vpc::Cpu& cpu, int x) {
   cpu.Out8(kSequencerIndex + 1, static_cast<std::uint8_t>(1 << (x & 3)));
 }
 
-void InvertInto(frame::PaletteBuffer& buffer) {
-  for (frame::PaletteEntry& entry : buffer) {
+void InvertInto(screen::PaletteBuffer& buffer) {
+  for (screen::PaletteEntry& entry : buffer) {
     for (int c = 0; c < 3; ++c) entry[c] = static_cast<std::uint8_t>(entry[c] ^ 63);
   }
 }

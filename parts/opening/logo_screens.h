@@ -11,9 +11,9 @@
 #include <cstdint>
 
 #include "assets/opening/opening_assets.h"
-#include "parts/frame/palette_buffer.h"
 #include "parts/frame/random_numbers.h"
 #include "platform/cpu.h"
+#include "screen/palette_buffer.h"
 #include "screen/screen_library.h"
 
 namespace opening {
@@ -24,7 +24,7 @@ inline constexpr int kEndRowsDrawnLate = 70;              // rows the scrolled v
 
 class LogoScreens {
  public:
-  LogoScreens(vpc::Cpu& cpu, screen::ScreenLibrary& screen, frame::PaletteBuffer& palette,
+  LogoScreens(vpc::Cpu& cpu, screen::ScreenLibrary& screen, screen::PaletteBuffer& palette,
               frame::RandomNumbers& random)
       : cpu_(cpu), screen_(screen), palette_(palette), random_(random) {}
 
@@ -51,7 +51,7 @@ class LogoScreens {
 
   vpc::Cpu& cpu_;
   screen::ScreenLibrary& screen_;
-  frame::PaletteBuffer& palette_;
+  screen::PaletteBuffer& palette_;
   frame::RandomNumbers& random_;
   // The program's own copy of the end picture, changed in place.
   std::array<std::uint8_t, kPicturePixels> end_pixels_{};

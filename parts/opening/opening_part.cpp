@@ -40,7 +40,7 @@ void OpeningProgram::EnterScene(Scene scene) {
   if (observer_) observer_(scene);
 }
 
-void OpeningProgram::Main() {
+void OpeningProgram::RunDotObjectPart() {
   StartUp();
   DotsFadeIn();
   DotsWithNotice();
@@ -142,7 +142,8 @@ void OpeningProgram::SlideLogoIn() {
   // A quarter sine from scan line 254 to 0: the band comes down from above and settles on scan
   // lines 108..219.
   for (int i = 0; i < kSlideSteps; ++i) {
-    frame::SetDisplayStart(cpu_, static_cast<std::uint16_t>((127 - tables_.sine[i]) * 160));
+    frame::SetDisplayStart(cpu_,
+                           static_cast<std::uint16_t>((127 - tables_.sine_table_256[i]) * 160));
     screen_.WaitRetrace();
   }
 }

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <functional>
 
-#include "parts/frame/palette_buffer.h"
 #include "parts/frame/part_frame.h"
 #include "parts/frame/random_numbers.h"
 #include "parts/opening/dot_object.h"
@@ -16,6 +15,7 @@
 #include "platform/cpu.h"
 #include "platform/program.h"
 #include "player/player.h"
+#include "screen/palette_buffer.h"
 #include "screen/screen_library.h"
 
 namespace opening {
@@ -39,7 +39,9 @@ class OpeningProgram : public vpc::Program {
  public:
   explicit OpeningProgram(vpc::Cpu& cpu);
 
-  void Main() override;
+  void Main() override { RunDotObjectPart(); }
+  // The program from its command line to its exit.
+  void RunDotObjectPart();
   // Code, the built-in pictures, font and texts, the dot history and the stack.
   std::uint32_t ImageBytes() const override { return 176 * 1024; }
 
@@ -49,7 +51,7 @@ class OpeningProgram : public vpc::Program {
   Scene scene() const { return scene_; }
   const player::Player& player() const { return player_; }
   player::Player& player() { return player_; }
-  const frame::PaletteBuffer& palette_buffer() const { return palette_; }
+  const screen::PaletteBuffer& palette_buffer() const { return palette_; }
   const GlyphWriters& writers() const { return writers_; }
   const LogoScreens& screens() const { return screens_; }
   std::uint16_t scroll_counter() const { return scroll_counter_; }
@@ -74,7 +76,7 @@ class OpeningProgram : public vpc::Program {
   player::Player player_;
   frame::PartFrame frame_;
   frame::RandomNumbers random_;
-  frame::PaletteBuffer palette_{};  // PaletteBuffer
+  screen::PaletteBuffer palette_{};  // PaletteBuffer
   SineTables tables_;
   DotObject dots_;
   GlyphWriters writers_;

@@ -24,8 +24,8 @@ inline constexpr std::array<std::uint16_t, 200> RowOffsetTable = [] {
 
 // 256 entries a turn, amplitude 128, truncated: 127 at the quarter turns.
 struct SineTables {
-  std::array<std::int16_t, 256> sine{};
-  std::array<std::int16_t, 256> cosine{};
+  std::array<std::int16_t, 256> sine_table_256{};
+  std::array<std::int16_t, 256> cosine_table_256{};
 };
 
 void BuildSineTables(SineTables& tables);

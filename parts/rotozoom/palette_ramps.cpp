@@ -20,11 +20,11 @@ void SetDacRamp(vpc::Cpu& cpu, std::uint8_t first, std::uint8_t last, Colour a, 
   }
 }
 
-void SetBufferRamp(frame::PaletteBuffer& buffer, std::uint8_t first, std::uint8_t last, Colour a,
+void SetBufferRamp(screen::PaletteBuffer& buffer, std::uint8_t first, std::uint8_t last, Colour a,
                    Colour b) {
   const int n = static_cast<std::uint8_t>(last - first);
   for (int i = 0; i <= n; ++i) {
-    frame::PaletteEntry& e = buffer[static_cast<std::uint8_t>(first + i)];
+    screen::PaletteEntry& e = buffer[static_cast<std::uint8_t>(first + i)];
     e.red = RampComponent(a.r, b.r, i, n);
     e.green = RampComponent(a.g, b.g, i, n);
     e.blue = RampComponent(a.b, b.b, i, n);

@@ -41,7 +41,8 @@ struct PatternState {
 
 class PatternRotozoom {
  public:
-  explicit PatternRotozoom(RotozoomContext& ctx) : ctx_(ctx), cosine_(ctx.tables.cosine248) {}
+  explicit PatternRotozoom(RotozoomContext& ctx)
+      : ctx_(ctx), cosine_(ctx.tables.cosine_table_248) {}
 
   void Run();
 
@@ -77,7 +78,7 @@ void PatternRotozoom::Tick() {
 std::int16_t PatternRotozoom::Zoom(std::uint16_t position) const {
   if (position < 24) {
     return static_cast<std::int16_t>(
-        static_cast<std::uint16_t>((4 - s_.speed) * (ctx_.tables.zoom248[s_.z] * 64)));
+        static_cast<std::uint16_t>((4 - s_.speed) * (ctx_.tables.zoom_table_248[s_.z] * 64)));
   }
   if (position >= 30) return static_cast<std::int16_t>(static_cast<std::uint16_t>(s_.ramp * 128));
   return 0x1800;
@@ -125,17 +126,12 @@ void PatternRotozoom::Run() {
     }
     if (s_.turns == 0) {
       // Level (Z - 124) / 124 of the source, rising through the first turn of the zoom.
-      cpu.Out8(frame::kDacWriteIndex, 0);
-      for (int c = 0; c < 256; ++c) {
-        for (int k = 0; k < 3; ++k) {
-          cpu.Out8(frame::kDacData,
-                   static_cast<std::uint8_t>(ctx_.palette[c][k] * (s_.z - 124) / 124));
-        }
-      }
+      WriteDacFormula(cpu, 0, 255,
+                      [&](int c, int k) { return ctx_.palette[c][k] * (s_.z - 124) / 124; });
     }
     const std::uint16_t position = player.PlayerGetPosition();
-    DrawRotozoomToScreen(cpu, s_.u, s_.v, ctx_.tables.sine248[s_.a], cosine_[s_.b], Zoom(position),
-                         ctx_.pattern_texture);
+    DrawRotozoomToScreen(cpu, s_.u, s_.v, ctx_.tables.sine_table_248[s_.a], cosine_[s_.b],
+                         Zoom(position), ctx_.pattern_texture);
     if (position >= 30) s_.ramp = static_cast<std::uint16_t>(s_.ramp + n);
     if (player.PlayerGetPosition() >= 34) break;
   }

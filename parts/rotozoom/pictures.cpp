@@ -47,13 +47,9 @@ void RunGridStage(RotozoomContext& ctx, GridState& s, GridStage stage, const Tri
     }
     const int off = (s.y & 15) * 16 + (s.x & 15);
     // Written before the retrace wait, so the new colours take effect in that retrace.
-    ctx.cpu.Out8(frame::kDacWriteIndex, 0);
-    for (int c = 0; c < 256; ++c) {
-      for (int k = 0; k < 3; ++k) {
-        ctx.cpu.Out8(frame::kDacData,
-                     static_cast<std::uint8_t>(((buffer[(off + c) & 255][k] * s.level) >> 5) ^ 63));
-      }
-    }
+    WriteDacFormula(ctx.cpu, 0, 255, [&](int c, int k) {
+      return ((buffer[(off + c) & 255][k] * s.level) >> 5) ^ 63;
+    });
     for (std::uint16_t i = 0; i < n; ++i) {
       if (s.level < 32) s.level += 16;
     }
@@ -61,14 +57,9 @@ void RunGridStage(RotozoomContext& ctx, GridState& s, GridStage stage, const Tri
   } while (player.PlayerGetPosition() != end_position);
 }
 
-void WriteStream(vpc::Cpu& cpu, const frame::PaletteBuffer& buffer, int first, int last,
+void WriteStream(vpc::Cpu& cpu, const screen::PaletteBuffer& buffer, int first, int last,
                  int level) {
-  cpu.Out8(frame::kDacWriteIndex, static_cast<std::uint8_t>(first));
-  for (int c = first; c <= last; ++c) {
-    for (int k = 0; k < 3; ++k) {
-      cpu.Out8(frame::kDacData, static_cast<std::uint8_t>((buffer[c][k] * level) >> 6));
-    }
-  }
+  WriteDacFormula(cpu, first, last, [&](int c, int k) { return (buffer[c][k] * level) >> 6; });
 }
 
 void Retraces(RotozoomContext& ctx, int count) {
@@ -122,7 +113,7 @@ void RunClosingPicture(RotozoomContext& ctx) {
   const auto picture = ClosingPicture();
   SetDacRamp(cpu, 0, 255, kWhite, kWhite);
   SetRowHeight(cpu, kPictureMode);
-  frame::PaletteBuffer& buffer = ctx.palette;
+  screen::PaletteBuffer& buffer = ctx.palette;
   for (int c = 0; c < 256; ++c) {
     for (int k = 0; k < 3; ++k) buffer[c][k] = picture[kPicturePixels + 3 * c + k] ^ 63;
   }
@@ -131,11 +122,8 @@ void RunClosingPicture(RotozoomContext& ctx) {
   cpu.WriteBlock(frame::kVideoSegment, 0, picture.data(), kPicturePixels);
   for (int level = 0; level <= 64; ++level) {
     ctx.screen.WaitRetrace();
-    cpu.Out8(frame::kDacWriteIndex, 0);
-    for (int c = 0; c < 256; ++c) {
-      for (int k = 0; k < 3; ++k)
-        cpu.Out8(frame::kDacData, frame::FadeFromWhite(buffer[c][k], level, 6));
-    }
+    WriteDacFormula(cpu, 0, 255,
+                    [&](int c, int k) { return screen::FadeFromWhite(buffer[c][k], level, 6); });
   }
   for (int c = 0; c < 256; ++c) {
     for (int k = 0; k < 3; ++k) buffer[c][k] = picture[kPicturePixels + 3 * c + k];

@@ -27,18 +27,15 @@ int Wrap(int i) {
 }
 
 std::uint16_t PathPoint(const RotozoomTables& t, int p) {
-  return static_cast<std::uint16_t>(t.path_y[p] * 256 + t.path_x[p]);
+  return static_cast<std::uint16_t>(t.plasma_path_y[p] * 256 + t.plasma_path_x[p]);
 }
 
 // Level 0 is white, 32 the plasma's colours; the buffer holds them inverted.
 void FadeStep(RotozoomContext& ctx, int& level, std::uint16_t ticks) {
   if (level <= kFullLevel) {
-    ctx.cpu.Out8(frame::kDacWriteIndex, 0);
-    for (int c = 0; c < 256; ++c) {
-      for (int k = 0; k < 3; ++k) {
-        ctx.cpu.Out8(frame::kDacData, frame::FadeFromWhite(ctx.palette[c][k], level, 5));
-      }
-    }
+    WriteDacFormula(ctx.cpu, 0, 255, [&](int c, int k) {
+      return screen::FadeFromWhite(ctx.palette[c][k], level, 5);
+    });
     if (level == kFullLevel) level = kFadeDone;
   }
   for (std::uint16_t i = 0; i < ticks; ++i) {

@@ -40,7 +40,8 @@ void DrawPlasmaWobble(vpc::Cpu& cpu, const RotozoomTables& tables, std::uint16_t
   if (t == nullptr) return;
   std::uint8_t pairs[kLowRows * kPairs];
   for (int r = 0; r < kLowRows; ++r) {
-    const auto d = static_cast<std::uint16_t>(delta + tables.wobble512[(wobble_start + r) & 511]);
+    const auto d =
+        static_cast<std::uint16_t>(delta + tables.wobble_table_512[(wobble_start + r) & 511]);
     for (int k = 0; k < kPairs; ++k) {
       const auto s = static_cast<std::uint16_t>(base + 256 * r + k);
       pairs[r * kPairs + k] =

@@ -4,10 +4,10 @@
 
 #include <cstdint>
 
-#include "parts/frame/palette_buffer.h"
 #include "parts/rotozoom/rotozoom_tables.h"
 #include "platform/cpu.h"
 #include "player/player.h"
+#include "screen/palette_buffer.h"
 #include "screen/screen_library.h"
 
 namespace rotozoom {
@@ -17,7 +17,7 @@ struct RotozoomContext {
   screen::ScreenLibrary& screen;
   player::Player& player;
   RotozoomTables& tables;
-  frame::PaletteBuffer& palette;      // PaletteBuffer
+  screen::PaletteBuffer& palette;     // PaletteBuffer
   std::uint16_t pattern_texture = 0;  // segment of a 64 KB block
   std::uint16_t plasma_texture = 0;
 };

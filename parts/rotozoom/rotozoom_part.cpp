@@ -17,7 +17,7 @@ void RotozoomProgram::EnterEffect(Effect effect) {
   if (observer_) observer_(effect);
 }
 
-void RotozoomProgram::Main() {
+void RotozoomProgram::RunRotozoomPart() {
   EnterEffect(Effect::kStartUp);
   frame_.StartUp();
   // The music starts before any table or block: an out-of-memory exit from here on stops it.

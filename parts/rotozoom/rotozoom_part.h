@@ -6,13 +6,13 @@
 #include <cstdint>
 #include <functional>
 
-#include "parts/frame/palette_buffer.h"
 #include "parts/frame/part_frame.h"
 #include "parts/rotozoom/rotozoom_context.h"
 #include "parts/rotozoom/rotozoom_tables.h"
 #include "platform/cpu.h"
 #include "platform/program.h"
 #include "player/player.h"
+#include "screen/palette_buffer.h"
 #include "screen/screen_library.h"
 
 namespace rotozoom {
@@ -32,7 +32,9 @@ class RotozoomProgram : public vpc::Program {
  public:
   explicit RotozoomProgram(vpc::Cpu& cpu);
 
-  void Main() override;
+  void Main() override { RunRotozoomPart(); }
+  // The program from its command line to its exit.
+  void RunRotozoomPart();
   // Code, the built-in textures and pictures (about 221 KB) and the stack.
   std::uint32_t ImageBytes() const override { return 256 * 1024; }
 
@@ -51,7 +53,7 @@ class RotozoomProgram : public vpc::Program {
   player::Player player_;
   frame::PartFrame frame_;
   RotozoomTables tables_;
-  frame::PaletteBuffer palette_{};  // PaletteBuffer
+  screen::PaletteBuffer palette_{};  // PaletteBuffer
   RotozoomContext context_;
   Effect effect_ = Effect::kStartUp;
   std::function<void(Effect)> observer_;

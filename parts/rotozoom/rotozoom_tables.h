@@ -10,12 +10,12 @@ namespace rotozoom {
 inline constexpr int kTurn = 248;
 
 struct RotozoomTables {
-  std::array<std::int16_t, 256> sine248{};    // Sin(i*pi/124)*4096; room for 256
-  std::array<std::int16_t, 256> cosine248{};  // Cos(i*pi/124)*4096
-  std::array<std::int16_t, 256> zoom248{};    // Sin(i*pi/248)*128: a half sine over a turn
-  std::array<std::int16_t, 256> path_x{};     // Sin(i*pi/124)*50 + 48: plasma window column
-  std::array<std::int16_t, 256> path_y{};     // Cos(i*pi/124)*40 + 78: plasma window row
-  std::array<std::int16_t, 512> wobble512{};  // Sin(i*pi/62)*16: a period of 124 entries
+  std::array<std::int16_t, 256> sine_table_248{};    // Sin(i*pi/124)*4096; room for 256
+  std::array<std::int16_t, 256> cosine_table_248{};  // Cos(i*pi/124)*4096
+  std::array<std::int16_t, 256> zoom_table_248{};    // Sin(i*pi/248)*128: a half sine over a turn
+  std::array<std::int16_t, 256> plasma_path_x{};     // Sin(i*pi/124)*50 + 48: plasma window column
+  std::array<std::int16_t, 256> plasma_path_y{};     // Cos(i*pi/124)*40 + 78: plasma window row
+  std::array<std::int16_t, 512> wobble_table_512{};  // Sin(i*pi/62)*16: a period of 124 entries
 };
 
 void BuildRotozoomTables(RotozoomTables& tables);

@@ -58,8 +58,8 @@ void RunStripeRotozoom(RotozoomContext& ctx) {
       if (d == 0) ++spin;
     }
     ctx.screen.WaitRetrace();
-    DrawRotozoomToScreen(cpu, u, v, ctx.tables.sine248[a], ctx.tables.cosine248[b], zoom,
-                         ctx.pattern_texture);
+    DrawRotozoomToScreen(cpu, u, v, ctx.tables.sine_table_248[a], ctx.tables.cosine_table_248[b],
+                         zoom, ctx.pattern_texture);
     if (player.PlayerGetPosition() >= 56 && player.PlayerGetRow() >= 16) {
       zoom = static_cast<std::int16_t>(zoom - kShrinkPerTick * n);
     }

@@ -79,11 +79,8 @@ void RunTitleTransition(RotozoomContext& ctx) {
 
   WaitForRow(ctx.player, 4);
   // Only the first wipe step of the first layer shows before its sweep starts.
-  cpu.Out8(frame::kDacWriteIndex, 0);
-  for (int c = 0; c < 256; ++c) {
-    const std::uint8_t v = ((c & 15) == 0 && (c & 0x80) != 0) ? 63 : 0;
-    for (int k = 0; k < 3; ++k) cpu.Out8(frame::kDacData, v);
-  }
+  WriteDacFormula(cpu, 0, 255,
+                  [](int c, int) { return ((c & 15) == 0 && (c & 0x80) != 0) ? 63 : 0; });
   // Layers by bit 7, 6, 5, 4: black on white, white on black, and so on. A sweep recolours one
   // wipe step every two retraces, so each layer turns in over 32 retraces.
   std::uint8_t v = 63;

@@ -34,7 +34,7 @@ void TunnelProgram::EnterScene(Scene scene) {
   if (observer_) observer_(scene);
 }
 
-void TunnelProgram::Main() {
+void TunnelProgram::RunTunnelPart() {
   StartUp();
   Fly();
   ShutDown();
@@ -44,10 +44,10 @@ void TunnelProgram::StartUp() {
   EnterScene(Scene::kStartUp);
   frame_.StartUp();
   TunnelBlocks blocks;
-  blocks.textures = frame_.RequireBlock(player_.DosAlloc(kTexturesParagraphs));
-  blocks.map = frame_.RequireBlock(player_.DosAlloc(kMapParagraphs));
-  blocks.ring = frame_.RequireBlock(player_.DosAlloc(kRingParagraphs));
-  blocks.shade = frame_.RequireBlock(player_.DosAlloc(kShadeParagraphs));
+  blocks.tunnel_textures = frame_.RequireBlock(player_.DosAlloc(kTexturesParagraphs));
+  blocks.tunnel_map = frame_.RequireBlock(player_.DosAlloc(kMapParagraphs));
+  blocks.tunnel_ring = frame_.RequireBlock(player_.DosAlloc(kRingParagraphs));
+  blocks.tunnel_shade = frame_.RequireBlock(player_.DosAlloc(kShadeParagraphs));
   renderer_.SetBlocks(blocks);
   renderer_.LoadTunnelMaps();
   renderer_.LoadTunnelTextures(palette_);
@@ -128,7 +128,8 @@ void TunnelProgram::Fly() {
       WritePalette(s.fade);
     }
     const TunnelBlocks& blocks = renderer_.blocks();
-    renderer_.DrawTunnel(s.angle, s.depth, blocks.ring, blocks.map, blocks.shade);
+    renderer_.DrawTunnel(s.angle, s.depth, blocks.tunnel_ring, blocks.tunnel_map,
+                         blocks.tunnel_shade);
     // The ring row at the far end again, with whatever the last tick changed.
     BuildCurrentRow();
     screen_.WaitRetrace();

@@ -42,7 +42,9 @@ class TunnelProgram : public vpc::Program {
  public:
   explicit TunnelProgram(vpc::Cpu& cpu);
 
-  void Main() override;
+  void Main() override { RunTunnelPart(); }
+  // The program from its command line to its exit.
+  void RunTunnelPart();
   // Code, the built-in map, shading, slices and palette (130 KB), and the stack.
   std::uint32_t ImageBytes() const override { return 176 * 1024; }
 

@@ -16,13 +16,14 @@ constexpr std::uint8_t kFullWidth = 128;
 }  // namespace
 
 void TunnelRenderer::LoadTunnelMaps() {
-  cpu_.WriteBlock(blocks_.map, 0, TunnelMapData().data(), kMapBytes);
-  cpu_.WriteBlock(blocks_.shade, 0, TunnelShadeData().data(), kShadeBytes);
+  cpu_.WriteBlock(blocks_.tunnel_map, 0, TunnelMapData().data(), kMapBytes);
+  cpu_.WriteBlock(blocks_.tunnel_shade, 0, TunnelShadeData().data(), kShadeBytes);
 }
 
 void TunnelRenderer::LoadTunnelTextures(TunnelPaletteBytes& palette) {
-  cpu_.WriteBlock(blocks_.textures, 0, TunnelSlicesLow().data(), kSlicePairBytes);
-  cpu_.WriteBlock(blocks_.textures, kHighSlicesOffset, TunnelSlicesHigh().data(), kSlicePairBytes);
+  cpu_.WriteBlock(blocks_.tunnel_textures, 0, TunnelSlicesLow().data(), kSlicePairBytes);
+  cpu_.WriteBlock(blocks_.tunnel_textures, kHighSlicesOffset, TunnelSlicesHigh().data(),
+                  kSlicePairBytes);
   std::copy(TunnelPalette().begin(), TunnelPalette().end(), palette.begin());
 }
 
@@ -30,8 +31,8 @@ void TunnelRenderer::BuildTunnelRow(std::uint8_t row, std::uint8_t slice, std::u
                                     std::uint8_t width) {
   // The two ring rows of a pair are always equal: the halved row picks the pair.
   const int a = row >> 1;
-  const std::uint8_t* textures = cpu_.Conventional(blocks_.textures, 0, kTexturesBytes);
-  std::uint8_t* ring = cpu_.Conventional(blocks_.ring, 0, kRingBytes);
+  const std::uint8_t* textures = cpu_.Conventional(blocks_.tunnel_textures, 0, kTexturesBytes);
+  std::uint8_t* ring = cpu_.Conventional(blocks_.tunnel_ring, 0, kRingBytes);
   if (textures == nullptr || ring == nullptr) return;
   const std::uint8_t* source = textures + (slice & 3) * kSliceBytes + kSliceWidth * a;
   std::uint8_t* upper = ring + 256 * (2 * a);

@@ -15,10 +15,10 @@ namespace tunnel {
 
 // DOS blocks, by segment, in the order the program asks for them.
 struct TunnelBlocks {
-  std::uint16_t textures = 0;  // TunnelTextures: slice s at byte 16384 s
-  std::uint16_t map = 0;       // TunnelMap: 16000 words
-  std::uint16_t ring = 0;      // TunnelRing: row r at byte 256 r
-  std::uint16_t shade = 0;     // TunnelShade: 32000 bytes, the even ones read
+  std::uint16_t tunnel_textures = 0;  // slice s at byte 16384 s
+  std::uint16_t tunnel_map = 0;       // 16000 words
+  std::uint16_t tunnel_ring = 0;      // row r at byte 256 r
+  std::uint16_t tunnel_shade = 0;     // 32000 bytes, the even ones read
 };
 
 inline constexpr std::uint16_t kTexturesParagraphs = 4096;

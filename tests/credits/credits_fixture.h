@@ -10,9 +10,9 @@
 #include "font_widths.h"
 #include "parts/credits/end_scroller.h"
 #include "parts/credits/wobble_zoomer.h"
-#include "parts/frame/palette_buffer.h"
 #include "platform/cpu.h"
 #include "platform/machine.h"
+#include "screen/palette_buffer.h"
 #include "screen/screen_library.h"
 #include "support/lambda_program.h"
 
@@ -66,7 +66,7 @@ struct CreditsPc {
   vpc::Machine machine;
   vpc::Cpu cpu;
   screen::ScreenLibrary screen;
-  frame::PaletteBuffer palette{};
+  screen::PaletteBuffer palette{};
   credits::WobbleZoomer zoomer;
   credits::EndScroller scroller;
   std::uint16_t texture = 0, ring = 0, frame = 0;

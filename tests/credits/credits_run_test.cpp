@@ -160,7 +160,7 @@ struct WatchedRun {
   std::vector<SceneStart> starts;
   std::vector<Volume> volumes;
   std::array<std::array<std::uint8_t, 3>, 256> running_dac{};  // the DAC when the text starts
-  frame::PaletteBuffer running_buffer{};
+  screen::PaletteBuffer running_buffer{};
 };
 
 void ExpectCleanExit(WatchedRun& run) {
@@ -220,7 +220,7 @@ void ExpectMusicFade(WatchedRun& run) {
 // palette of level 127: every non-zero component one below PaletteBuffer's.
 void ExpectRunningPaletteAtLevel127(WatchedRun& run) {
   SCOPED_TRACE("ExpectRunningPaletteAtLevel127");
-  const frame::PaletteBuffer& buffer = run.running_buffer;
+  const screen::PaletteBuffer& buffer = run.running_buffer;
   int lowered = 0;
   for (int i = 0; i < 256; ++i) {
     for (int c = 0; c < 3; ++c) {

@@ -119,7 +119,7 @@ TEST(EndScroller, DisplayStartCyclesThrough401Lines) {
   pc.Run([&] {
     std::vector<std::vector<std::uint8_t>> lines(60);
     const auto text = CodedText(lines);
-    const auto font = credits::ScrollerFontGlyphs();
+    const auto font = credits::GlyphFont13x17();
     pc.scroller.SetFont(font, credits::kScrollerGlyphWidths);
     pc.scroller.SetText(text);
     pc.screen.SetVideoMode(0x12);
@@ -146,7 +146,7 @@ struct Timing {
   std::size_t frames = 0;     // retraces from the scroller's start to its end
   vpc::Nanos escape_at = -1;  // when Escape was pressed, or -1
   std::vector<Frames::Shown> shown;
-  frame::PaletteBuffer dac{};
+  screen::PaletteBuffer dac{};
 };
 
 // The whole effect over a text of `lines` lines, with Escape at `escape_after` (or never).
@@ -160,7 +160,7 @@ Timing RunScroller(int lines, vpc::Nanos escape_after) {
     std::vector<std::vector<std::uint8_t>> text_lines(lines,
                                                       std::vector<std::uint8_t>{'A', 64, 'B'});
     const auto text = CodedText(text_lines);
-    const auto font = credits::ScrollerFontGlyphs();
+    const auto font = credits::GlyphFont13x17();
     pc.scroller.SetFont(font, credits::kScrollerGlyphWidths);
     pc.scroller.SetText(text);
     if (escape_after >= 0) {

@@ -16,8 +16,8 @@ using credits_tests::CreditsPc;
 TEST(WobbleZoomer, SineTablesRoundToTheFullAmplitude) {
   CreditsPc pc;
   pc.zoomer.BuildSineTables();
-  const auto& sine = pc.zoomer.sine();
-  const auto& cosine = pc.zoomer.cosine();
+  const auto& sine = pc.zoomer.sine_table_1024();
+  const auto& cosine = pc.zoomer.cosine_table_1024();
   EXPECT_EQ(sine[0], 0);
   EXPECT_EQ(sine[256], 4096);
   EXPECT_EQ(sine[768], -4096);
@@ -75,7 +75,7 @@ TEST(WobbleZoomer, TheWavePushesRowsSidewaysBySixteenTexels) {
     for (int k = 0; k < 120; ++k) {
       EXPECT_EQ(frame[64 * kFrameWidth + 2 * (k + 32)], frame[2 * k]) << "pair " << k;
     }
-    EXPECT_EQ(pc.zoomer.row_starts()[64], static_cast<std::int16_t>(0x8000 - 80 * 128 - 4096));
+    EXPECT_EQ(pc.zoomer.row_start_table()[64], static_cast<std::int16_t>(0x8000 - 80 * 128 - 4096));
   });
 }
 

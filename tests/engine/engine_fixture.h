@@ -107,7 +107,7 @@ struct EnginePc {
   std::uint8_t page_flag = 0;
   std::uint16_t back_page_offset = 0;
   engine::BankPaletteSource bank{};
-  frame::PaletteBuffer palette{};
+  screen::PaletteBuffer palette{};
   engine::ObjectEngine engine{cpu, engine::EngineInputs{sine, cosine, rows, planar_rows, page_flag,
                                                         back_page_offset, bank, palette}};
 };

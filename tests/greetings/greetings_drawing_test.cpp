@@ -109,7 +109,7 @@ TEST(TwisterRow, TexelsDarkenByTheRowShadeInsideTheirBand) {
     std::array<std::uint8_t, 64> row{};
     pc.cpu.ReadBlock(0xA000, 7 * 320 + 218, row.data(), row.size());
     for (int k = 0; k < 64; ++k) {
-      const int column = t.rows[128][k];
+      const int column = t.twister_rows[128][k];
       EXPECT_EQ(row[k], column == 0 ? 31 - 16 : 95 - 16) << k;
     }
     scroller.DrawTwisterRow(8, 255, t, texture);  // shade 31: the empty texel 31 becomes 0
@@ -133,7 +133,7 @@ TEST(PlasmaFrame, AddsTwoWindowsModulo256AndWrapsAt64K) {
     const std::uint16_t s = 0xFF40, d = 0x0300, t = 255;
     greetings::DrawPlasmaFrame(pc.cpu, tables, s, d, t, texture);
     for (int y : {0, 1, 79}) {
-      const std::uint16_t e = static_cast<std::uint16_t>(d + tables.row_shift[t + y]);
+      const std::uint16_t e = static_cast<std::uint16_t>(d + tables.plasma_row_shift[t + y]);
       for (int k : {0, 100, 159}) {
         const std::uint16_t a = static_cast<std::uint16_t>(s + 256 * y + k);
         const std::uint8_t want =

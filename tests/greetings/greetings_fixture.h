@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <functional>
 
-#include "parts/frame/palette_buffer.h"
 #include "parts/frame/part_frame.h"
 #include "parts/greetings/vectors_part.h"
 #include "platform/cpu.h"
 #include "platform/machine.h"
 #include "player/player.h"
+#include "screen/palette_buffer.h"
 #include "screen/screen_library.h"
 #include "support/lambda_program.h"
 
@@ -38,7 +38,7 @@ struct GreetingsPc {
   screen::ScreenLibrary screen;
   player::Player player;
   frame::PartFrame frame;
-  frame::PaletteBuffer palette{};
+  screen::PaletteBuffer palette{};
   greetings::VectorsPart vectors;
 };
 

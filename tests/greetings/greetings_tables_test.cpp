@@ -15,21 +15,21 @@ using greetings::TwisterTables;
 TEST(TwisterTables, WaveTableEndsAsTheShiftedCosine) {
   TwisterTables t;
   greetings::BuildTwisterTables(t);
-  for (int i : {0, 1, 2, 3, 253, 254, 255}) EXPECT_EQ(t.wave[i], 256) << i;
-  for (int i = 125; i <= 131; ++i) EXPECT_EQ(t.wave[i], 0) << i;
-  EXPECT_EQ(t.wave[124], 1);
+  for (int i : {0, 1, 2, 3, 253, 254, 255}) EXPECT_EQ(t.twister_wave_table[i], 256) << i;
+  for (int i = 125; i <= 131; ++i) EXPECT_EQ(t.twister_wave_table[i], 0) << i;
+  EXPECT_EQ(t.twister_wave_table[124], 1);
   // The upper half keeps the sine of the build, rounded: the full amplitude at 384.
-  EXPECT_EQ(t.wave[384], -256);
-  EXPECT_EQ(t.wave[320], -181);
+  EXPECT_EQ(t.twister_wave_table[384], -256);
+  EXPECT_EQ(t.twister_wave_table[320], -181);
 }
 
 TEST(TwisterTables, FaceOnRowShowsTheTextureInOrder) {
   TwisterTables t;
   greetings::BuildTwisterTables(t);
   // Row 64 is angle 0: edges at -32, 0 and 32, both faces 32 columns wide.
-  for (int k = 0; k < 64; ++k) EXPECT_EQ(t.rows[64][k], k) << k;
+  for (int k = 0; k < 64; ++k) EXPECT_EQ(t.twister_rows[64][k], k) << k;
   // Row 192 is the same angle with the halves exchanged.
-  for (int k = 0; k < 64; ++k) EXPECT_EQ(t.rows[192][k], (k + 32) % 64) << k;
+  for (int k = 0; k < 64; ++k) EXPECT_EQ(t.twister_rows[192][k], (k + 32) % 64) << k;
 }
 
 TEST(TwisterTables, EdgeOnRowShowsOneFaceAndLeavesZeros) {
@@ -37,17 +37,17 @@ TEST(TwisterTables, EdgeOnRowShowsOneFaceAndLeavesZeros) {
   greetings::BuildTwisterTables(t);
   // Row 0 is angle -64: e0 = e1 = -181 div 8 = -22 (toward zero), e2 = 22. The left face has no
   // width; the right one covers columns 10..53.
-  for (int k = 0; k < 10; ++k) EXPECT_EQ(t.rows[0][k], 0) << k;
-  EXPECT_EQ(t.rows[0][10], 32);
-  EXPECT_EQ(t.rows[0][11], 32 + 32 / 44);
-  EXPECT_EQ(t.rows[0][53], 32 + 32 * 43 / 44);
-  for (int k = 54; k < 64; ++k) EXPECT_EQ(t.rows[0][k], 0) << k;
+  for (int k = 0; k < 10; ++k) EXPECT_EQ(t.twister_rows[0][k], 0) << k;
+  EXPECT_EQ(t.twister_rows[0][10], 32);
+  EXPECT_EQ(t.twister_rows[0][11], 32 + 32 / 44);
+  EXPECT_EQ(t.twister_rows[0][53], 32 + 32 * 43 / 44);
+  for (int k = 54; k < 64; ++k) EXPECT_EQ(t.twister_rows[0][k], 0) << k;
   // Row 255, the last one built (angle 63, halves exchanged): now the right face has no width
   // and the left one carries the texture's right half over columns 10..53.
-  EXPECT_EQ(t.rows[255][9], 0);
-  EXPECT_EQ(t.rows[255][10], 32);
-  EXPECT_EQ(t.rows[255][53], 63);
-  EXPECT_EQ(t.rows[255][54], 0);
+  EXPECT_EQ(t.twister_rows[255][9], 0);
+  EXPECT_EQ(t.twister_rows[255][10], 32);
+  EXPECT_EQ(t.twister_rows[255][53], 63);
+  EXPECT_EQ(t.twister_rows[255][54], 0);
 }
 
 TEST(TwisterTables, WavePeakOf256DrawsRowZero) {
@@ -68,11 +68,11 @@ TEST(PlasmaTables, PathsAndRowShiftAtTheirQuarterTurns) {
   EXPECT_EQ(t.layer_path_x[201], 0);
   EXPECT_EQ(t.layer_path_y[0], 117);
   EXPECT_EQ(t.layer_path_y[128], 39);
-  EXPECT_EQ(t.row_shift[64], 511);
-  EXPECT_EQ(t.row_shift[192], -511);
-  EXPECT_EQ(t.row_shift[320], 511);
-  EXPECT_EQ(t.row_shift[448], -511);
-  EXPECT_EQ(t.row_shift[334],
+  EXPECT_EQ(t.plasma_row_shift[64], 511);
+  EXPECT_EQ(t.plasma_row_shift[192], -511);
+  EXPECT_EQ(t.plasma_row_shift[320], 511);
+  EXPECT_EQ(t.plasma_row_shift[448], -511);
+  EXPECT_EQ(t.plasma_row_shift[334],
             static_cast<std::int16_t>(512 * std::sin(334 * 3.1415926535883045 / 128)));
 }
 

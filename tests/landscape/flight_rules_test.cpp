@@ -89,7 +89,7 @@ TEST(FlightRules, ClimbNeverPassesItsCeilingAndSinksTheHorizon) {
   FlightState f{.counter_c = 760};
   landscape::ClimbFrame(t, c, f);
   EXPECT_EQ(c.height, 0x13C00);
-  EXPECT_EQ(c.horizon, t.sine[760] / 4 + 60);
+  EXPECT_EQ(c.horizon, t.landscape_sine_table[760] / 4 + 60);
   const std::int16_t kept = c.horizon;
   f.counter_c = 768;
   landscape::ClimbFrame(t, c, f);

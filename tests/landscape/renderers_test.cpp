@@ -162,7 +162,7 @@ TEST(FixedCamera, FlatGroundPaintsEveryColumnFromTheFarthestSliceDown) {
   landscape::RenderVoxelFixed(work, b, m.t);
   for (const int x : {0, 158, 159, 319}) {
     SCOPED_TRACE(x);
-    const int far_row = m.t.fixed_y0[59];
+    const int far_row = m.t.fixed_camera_y0[59];
     EXPECT_EQ(m.Pixel(x, far_row), 0xEE);  // above the farthest slice's row: not written
     // The farthest slice only sets the column's colour; every span below starts from it.
     for (int y = far_row + 1; y < 200; ++y) ASSERT_EQ(m.Pixel(x, y), 32) << y;

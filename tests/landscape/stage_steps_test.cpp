@@ -5,7 +5,6 @@
 #include <array>
 #include <vector>
 
-#include "parts/frame/palette_buffer.h"
 #include "parts/landscape/finale_ticks.h"
 #include "parts/landscape/landscape_tables.h"
 #include "parts/landscape/lens_bounce.h"
@@ -13,6 +12,7 @@
 #include "parts/landscape/sine_wipe.h"
 #include "platform/cpu.h"
 #include "platform/machine.h"
+#include "screen/palette_buffer.h"
 #include "screen/screen_library.h"
 #include "support/lambda_program.h"
 
@@ -104,11 +104,11 @@ TEST(PaletteMorph, ShowsTargetMinusTheFlooredShareOfTheDelta) {
   };
   // target - floor((target - start) x level / 256): a falling channel stays on the start's side,
   // a rising one shows start + 1 at level 255; level 0 is the target exactly.
-  const Case cases[] = {{10, 5, 255, 10}, {10, 5, 128, 8}, {10, 5, 1, 6},  {5, 10, 255, 6},
-                        {5, 10, 128, 8},  {63, 0, 255, 63}, {0, 63, 255, 1}, {30, 7, 0, 7},
-                        {7, 7, 200, 7}};
+  const Case cases[] = {{10, 5, 255, 10}, {10, 5, 128, 8}, {10, 5, 1, 6},
+                        {5, 10, 255, 6},  {5, 10, 128, 8}, {63, 0, 255, 63},
+                        {0, 63, 255, 1},  {30, 7, 0, 7},   {7, 7, 200, 7}};
   OnPc([&](vpc::Cpu& cpu, screen::ScreenLibrary&) {
-    frame::PaletteBuffer palette{};
+    screen::PaletteBuffer palette{};
     const int n = static_cast<int>(std::size(cases));
     for (int e = 0; e < n; ++e) {
       palette[e][0] = static_cast<std::uint8_t>(cases[e].start);

@@ -14,25 +14,25 @@ using landscape::Tables;
 TEST(LandscapeTables, TrigonometryDepthAndFixedCamera) {
   Tables t;
   landscape::BuildTables(t);
-  EXPECT_EQ(t.sine[0], 0);
-  EXPECT_EQ(t.sine[256], 256);  // rounded: the full amplitude at the quarter turn
-  EXPECT_EQ(t.sine[512], 0);
-  EXPECT_EQ(t.sine[768], -256);
-  EXPECT_EQ(t.cosine[0], 256);
+  EXPECT_EQ(t.landscape_sine_table[0], 0);
+  EXPECT_EQ(t.landscape_sine_table[256], 256);  // rounded: the full amplitude at the quarter turn
+  EXPECT_EQ(t.landscape_sine_table[512], 0);
+  EXPECT_EQ(t.landscape_sine_table[768], -256);
+  EXPECT_EQ(t.landscape_cosine_table[0], 256);
   EXPECT_EQ(t.depth_steps[0], 16);
   EXPECT_EQ(t.depth_steps[39], 640);
   EXPECT_EQ(t.depth_steps[40], 672);
   EXPECT_EQ(t.depth_steps[49], 960);
   EXPECT_EQ(t.depth_steps[50], 1024);
   EXPECT_EQ(t.depth_steps[59], 1600);
-  EXPECT_EQ(t.fixed_y0[0], 199);
-  EXPECT_EQ(t.fixed_scale[0], 0);
-  EXPECT_EQ(t.fixed_y0[1], 65536 / 47 + 60);
-  EXPECT_EQ(t.fixed_scale[59], 40);
-  EXPECT_EQ(t.row_offset[199], 320 * 199);
+  EXPECT_EQ(t.fixed_camera_y0[0], 199);
+  EXPECT_EQ(t.fixed_camera_scale[0], 0);
+  EXPECT_EQ(t.fixed_camera_y0[1], 65536 / 47 + 60);
+  EXPECT_EQ(t.fixed_camera_scale[59], 40);
+  EXPECT_EQ(t.row_offset_table[199], 320 * 199);
   landscape::BuildFixedCamera(t, 80896, -4);
-  EXPECT_EQ(t.fixed_y0[59], 46);  // the finale's farthest slice: below the cleared sky rows
-  EXPECT_EQ(t.fixed_y0[0], 199);
+  EXPECT_EQ(t.fixed_camera_y0[59], 46);  // the finale's farthest slice: below the cleared sky rows
+  EXPECT_EQ(t.fixed_camera_y0[0], 199);
 }
 
 // The built-in terrain as the program holds it, before any preparation.

@@ -5,8 +5,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "player/data_file_layout.h"
 #include "show_scores.h"
-#include "tools/datafile/data_file_layout.h"
 #include "tools/datafile/data_file_writer.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tools/datafile/data_file_layout.h"
+#include "player/data_file_layout.h"
 #include "tools/datafile/data_file_writer.h"
 
 namespace {

@@ -23,12 +23,12 @@ std::int16_t TableWord(vpc::Cpu& cpu, int array, int k) {
 
 TEST(DotObject, SineTablesHoldOneLessThanTheAmplitudeAtTheQuarterTurns) {
   OpeningPc pc;
-  EXPECT_EQ(pc.tables.sine[64], 127);
-  EXPECT_EQ(pc.tables.sine[192], -127);
-  EXPECT_EQ(pc.tables.cosine[0], 127);
-  EXPECT_EQ(pc.tables.cosine[128], -127);
-  EXPECT_EQ(pc.tables.sine[32], 90);
-  EXPECT_EQ(pc.tables.sine[160], -90);
+  EXPECT_EQ(pc.tables.sine_table_256[64], 127);
+  EXPECT_EQ(pc.tables.sine_table_256[192], -127);
+  EXPECT_EQ(pc.tables.cosine_table_256[0], 127);
+  EXPECT_EQ(pc.tables.cosine_table_256[128], -127);
+  EXPECT_EQ(pc.tables.sine_table_256[32], 90);
+  EXPECT_EQ(pc.tables.sine_table_256[160], -90);
 }
 
 TEST(DotObject, RotationMatchesTheWorkedMatrices) {

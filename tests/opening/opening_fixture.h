@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <functional>
 
-#include "parts/frame/palette_buffer.h"
 #include "parts/frame/random_numbers.h"
 #include "parts/opening/dot_object.h"
 #include "parts/opening/glyph_writer.h"
@@ -12,6 +11,7 @@
 #include "parts/opening/opening_tables.h"
 #include "platform/cpu.h"
 #include "platform/machine.h"
+#include "screen/palette_buffer.h"
 #include "screen/screen_library.h"
 #include "support/lambda_program.h"
 
@@ -48,7 +48,7 @@ struct OpeningPc {
   vpc::Cpu cpu;
   screen::ScreenLibrary screen;
   opening::SineTables tables;
-  frame::PaletteBuffer palette{};
+  screen::PaletteBuffer palette{};
   frame::RandomNumbers random;
   opening::DotObject dots;
   opening::GlyphWriters writers;

@@ -10,9 +10,9 @@
 
 namespace {
 
-using frame::PaletteBuffer;
-using frame::PaletteEntry;
 using opening_tests::OpeningPc;
+using screen::PaletteBuffer;
+using screen::PaletteEntry;
 
 std::array<int, 3> Dac(vpc::Cpu& cpu, int index) {
   cpu.Out8(0x3C7, static_cast<std::uint8_t>(index));
@@ -32,13 +32,13 @@ std::array<int, 3> Minus(const PaletteEntry& a, const PaletteEntry& b) {
 TEST(FadeArithmetic, DifferenceFadeShiftsTowardMinusInfinityAndFlashInverts) {
   // Background 10, colour 40: the difference is -30 as a signed byte.
   const auto d = static_cast<std::uint8_t>(10 - 40);
-  EXPECT_EQ(frame::FadeFromBackground(10, d, 0, 7), 10);
-  EXPECT_EQ(frame::FadeFromBackground(10, d, 1, 7), 11);  // -30 asr 7 is -1, not 0
-  EXPECT_EQ(frame::FadeFromBackground(10, d, 64, 7), 25);
-  EXPECT_EQ(frame::FadeFromBackground(10, d, 128, 7), 40);
-  EXPECT_EQ(frame::FadeFromWhite(40 ^ 63, 0, 5), 63);
-  EXPECT_EQ(frame::FadeFromWhite(40 ^ 63, 32, 5), 40);
-  EXPECT_EQ(frame::FadeFromWhite(40 ^ 63, 16, 5), 52);  // (23 * 16) >> 5 = 11, XOR 63
+  EXPECT_EQ(screen::FadeFromBackground(10, d, 0, 7), 10);
+  EXPECT_EQ(screen::FadeFromBackground(10, d, 1, 7), 11);  // -30 asr 7 is -1, not 0
+  EXPECT_EQ(screen::FadeFromBackground(10, d, 64, 7), 25);
+  EXPECT_EQ(screen::FadeFromBackground(10, d, 128, 7), 40);
+  EXPECT_EQ(screen::FadeFromWhite(40 ^ 63, 0, 5), 63);
+  EXPECT_EQ(screen::FadeFromWhite(40 ^ 63, 32, 5), 40);
+  EXPECT_EQ(screen::FadeFromWhite(40 ^ 63, 16, 5), 52);  // (23 * 16) >> 5 = 11, XOR 63
 }
 
 class DotPalette : public ::testing::Test {

@@ -4,9 +4,9 @@
 #include <random>
 #include <string>
 
+#include "player/data_file_layout.h"
 #include "player/tables.h"
 #include "replay_support.h"
-#include "tools/datafile/data_file_layout.h"
 
 namespace player_test {
 namespace {

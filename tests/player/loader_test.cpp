@@ -5,8 +5,8 @@
 #include <string>
 
 #include "platform/dos.h"
+#include "player/data_file_layout.h"
 #include "player_harness.h"
-#include "tools/datafile/data_file_layout.h"
 
 namespace player_test {
 namespace {

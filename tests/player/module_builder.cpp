@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "tools/datafile/data_file_layout.h"
+#include "player/data_file_layout.h"
 
 namespace player_test {
 

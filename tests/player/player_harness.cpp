@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "player/data_file_layout.h"
 #include "support/lambda_program.h"
-#include "tools/datafile/data_file_layout.h"
 
 namespace player_test {
 

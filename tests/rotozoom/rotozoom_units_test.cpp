@@ -26,24 +26,25 @@ using rotozoom::Colour;
 TEST(RotozoomTables, HoldTheWorkedValues) {
   rotozoom::RotozoomTables t;
   rotozoom::BuildRotozoomTables(t);
-  EXPECT_EQ(t.sine248[1], 103);
-  EXPECT_EQ(t.sine248[2], 207);
-  EXPECT_EQ(t.sine248[3], 311);
-  EXPECT_EQ((std::array<int, 4>{t.cosine248[0], t.cosine248[1], t.cosine248[2], t.cosine248[3]}),
+  EXPECT_EQ(t.sine_table_248[1], 103);
+  EXPECT_EQ(t.sine_table_248[2], 207);
+  EXPECT_EQ(t.sine_table_248[3], 311);
+  EXPECT_EQ((std::array<int, 4>{t.cosine_table_248[0], t.cosine_table_248[1], t.cosine_table_248[2],
+                                t.cosine_table_248[3]}),
             (std::array<int, 4>{4095, 4094, 4090, 4084}));
   // Truncated quarter turns hold one less than the amplitude.
-  EXPECT_EQ(t.sine248[62], 4095);
-  EXPECT_EQ(t.cosine248[124], -4095);
-  EXPECT_EQ(t.zoom248[124], 127);
-  EXPECT_EQ(t.zoom248[62], 90);
-  EXPECT_EQ(t.path_x[62], 97);
-  EXPECT_EQ(t.path_y[0], 117);
-  EXPECT_EQ(t.wobble512[31], 15);
-  EXPECT_EQ((std::vector<int>(t.wobble512.begin(), t.wobble512.begin() + 8)),
+  EXPECT_EQ(t.sine_table_248[62], 4095);
+  EXPECT_EQ(t.cosine_table_248[124], -4095);
+  EXPECT_EQ(t.zoom_table_248[124], 127);
+  EXPECT_EQ(t.zoom_table_248[62], 90);
+  EXPECT_EQ(t.plasma_path_x[62], 97);
+  EXPECT_EQ(t.plasma_path_y[0], 117);
+  EXPECT_EQ(t.wobble_table_512[31], 15);
+  EXPECT_EQ((std::vector<int>(t.wobble_table_512.begin(), t.wobble_table_512.begin() + 8)),
             (std::vector<int>{0, 0, 1, 2, 3, 4, 4, 5}));
   // The offsets come after the truncation: -49 + 48 at the bottom of the path, not -2 + ...
-  EXPECT_EQ(*std::min_element(t.path_x.begin(), t.path_x.begin() + 248), -1);
-  EXPECT_EQ(*std::min_element(t.path_y.begin(), t.path_y.begin() + 248), 39);
+  EXPECT_EQ(*std::min_element(t.plasma_path_x.begin(), t.plasma_path_x.begin() + 248), -1);
+  EXPECT_EQ(*std::min_element(t.plasma_path_y.begin(), t.plasma_path_y.begin() + 248), 39);
 }
 
 TEST(SetDacRamp, TruncatesTowardTheFirstColour) {
@@ -67,7 +68,7 @@ TEST(SetDacRamp, TruncatesTowardTheFirstColour) {
       EXPECT_EQ(cpu.In8(0x3C9), red) << int(c.first) << ".." << int(c.last) << " entry " << entry;
     }
   }
-  frame::PaletteBuffer buffer{};
+  screen::PaletteBuffer buffer{};
   rotozoom::SetBufferRamp(buffer, 0, 31, {63, 63, 63}, {0, 0, 0});
   EXPECT_EQ(buffer[1].green, 61);
   EXPECT_EQ(buffer[31].blue, 0);

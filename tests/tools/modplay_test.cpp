@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "host/wav_writer.h"
+#include "player/data_file_layout.h"
 #include "song_modules.h"
-#include "tools/datafile/data_file_layout.h"
 #include "tools/modplay/modplay_core.h"
 #include "tools/modplay/temp_folder.h"
 

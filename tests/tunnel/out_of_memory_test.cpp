@@ -53,10 +53,10 @@ TEST(TunnelOutOfMemory, EachBlockIsTestedAsItComes) {
     const char* name;
     std::uint16_t segment, paragraphs;
   };
-  const Block blocks[] = {{"textures", layout.blocks.textures, tunnel::kTexturesParagraphs},
-                          {"map", layout.blocks.map, tunnel::kMapParagraphs},
-                          {"ring", layout.blocks.ring, tunnel::kRingParagraphs},
-                          {"shade", layout.blocks.shade, tunnel::kShadeParagraphs}};
+  const Block blocks[] = {{"textures", layout.blocks.tunnel_textures, tunnel::kTexturesParagraphs},
+                          {"map", layout.blocks.tunnel_map, tunnel::kMapParagraphs},
+                          {"ring", layout.blocks.tunnel_ring, tunnel::kRingParagraphs},
+                          {"shade", layout.blocks.tunnel_shade, tunnel::kShadeParagraphs}};
   for (const Block& b : blocks) {
     SCOPED_TRACE(b.name);
     // Everything up to this block's header fits, and half of the block.

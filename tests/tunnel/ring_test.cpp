@@ -24,10 +24,10 @@ struct TunnelPc {
     testing_support::LambdaProgram program([&] {
       screen.SetVideoMode(0x13);
       tunnel::TunnelBlocks blocks;
-      blocks.textures = screen.AllocDosMemory(tunnel::kTexturesParagraphs);
-      blocks.map = screen.AllocDosMemory(tunnel::kMapParagraphs);
-      blocks.ring = screen.AllocDosMemory(tunnel::kRingParagraphs);
-      blocks.shade = screen.AllocDosMemory(tunnel::kShadeParagraphs);
+      blocks.tunnel_textures = screen.AllocDosMemory(tunnel::kTexturesParagraphs);
+      blocks.tunnel_map = screen.AllocDosMemory(tunnel::kMapParagraphs);
+      blocks.tunnel_ring = screen.AllocDosMemory(tunnel::kRingParagraphs);
+      blocks.tunnel_shade = screen.AllocDosMemory(tunnel::kShadeParagraphs);
       renderer.SetBlocks(blocks);
       body();
     });
@@ -39,7 +39,7 @@ struct TunnelPc {
     for (int s = 0; s < 4; ++s) {
       for (int a = 0; a < 128; ++a) {
         for (int n = 0; n < 128; ++n) {
-          cpu.Write8(blocks().textures, static_cast<std::uint16_t>(16384 * s + 128 * a + n),
+          cpu.Write8(blocks().tunnel_textures, static_cast<std::uint16_t>(16384 * s + 128 * a + n),
                      static_cast<std::uint8_t>(Texel(s, a, n)));
         }
       }
@@ -47,7 +47,7 @@ struct TunnelPc {
   }
   static int Texel(int s, int a, int n) { return (n + 64 * s + 3 * a) & 255; }
   std::uint8_t Ring(int row, int column) {
-    return cpu.Read8(blocks().ring, static_cast<std::uint16_t>(256 * row + column));
+    return cpu.Read8(blocks().tunnel_ring, static_cast<std::uint16_t>(256 * row + column));
   }
   const tunnel::TunnelBlocks& blocks() const { return renderer.blocks(); }
 
@@ -61,7 +61,7 @@ TEST(BuildTunnelRow, FullWidthDoublesEveryTexelOnBothRowsOfThePair) {
   TunnelPc pc;
   pc.Run([&] {
     pc.FillSlices();
-    pc.cpu.Fill(pc.blocks().ring, 0, 0xEE, 65536);
+    pc.cpu.Fill(pc.blocks().tunnel_ring, 0, 0xEE, 65536);
     pc.renderer.BuildTunnelRow(21, 2, 0, 128);  // row 21 is the pair 20, 21: texture row 10
     for (int c = 0; c < 256; ++c) {
       ASSERT_EQ(pc.Ring(20, c), TunnelPc::Texel(2, 10, c / 2)) << "column " << c;
@@ -79,11 +79,11 @@ TEST(BuildTunnelRow, EitherRowOfAPairBuildsTheSamePair) {
     pc.FillSlices();
     pc.renderer.BuildTunnelRow(40, 1, 9, 100);
     std::array<std::uint8_t, 512> even{};
-    pc.cpu.ReadBlock(pc.blocks().ring, 40 * 256, even.data(), even.size());
-    pc.cpu.Fill(pc.blocks().ring, 40 * 256, 0, 512);
+    pc.cpu.ReadBlock(pc.blocks().tunnel_ring, 40 * 256, even.data(), even.size());
+    pc.cpu.Fill(pc.blocks().tunnel_ring, 40 * 256, 0, 512);
     pc.renderer.BuildTunnelRow(41, 1, 9, 100);
     std::array<std::uint8_t, 512> odd{};
-    pc.cpu.ReadBlock(pc.blocks().ring, 40 * 256, odd.data(), odd.size());
+    pc.cpu.ReadBlock(pc.blocks().tunnel_ring, 40 * 256, odd.data(), odd.size());
     EXPECT_EQ(even, odd);
   });
 }
@@ -95,10 +95,10 @@ TEST(BuildTunnelRow, TheColumnTurnsTheRowAroundModulo128) {
     for (const int width : {128, 77}) {
       pc.renderer.BuildTunnelRow(0, 3, 37, static_cast<std::uint8_t>(width));
       std::array<std::uint8_t, 256> low{};
-      pc.cpu.ReadBlock(pc.blocks().ring, 0, low.data(), low.size());
+      pc.cpu.ReadBlock(pc.blocks().tunnel_ring, 0, low.data(), low.size());
       pc.renderer.BuildTunnelRow(0, 3, 37 + 128, static_cast<std::uint8_t>(width));
       std::array<std::uint8_t, 256> high{};
-      pc.cpu.ReadBlock(pc.blocks().ring, 0, high.data(), high.size());
+      pc.cpu.ReadBlock(pc.blocks().tunnel_ring, 0, high.data(), high.size());
       EXPECT_EQ(low, high) << "width " << width;
       // Texel 37 comes first: ring columns 0 and 1 (outside any squeeze at width 77).
       EXPECT_EQ(low[0], TunnelPc::Texel(3, 0, 37));
@@ -137,10 +137,11 @@ TEST(DrawTunnel, AddsShadeToTheRingByteAtMapPlusOriginAndFillsBothBytes) {
   TunnelPc pc;
   pc.Run([&] {
     const tunnel::TunnelBlocks& b = pc.blocks();
-    pc.cpu.Fill(b.map, 0, 0, 32000);
-    pc.cpu.Fill(b.shade, 0, 0, 32000);
+    pc.cpu.Fill(b.tunnel_map, 0, 0, 32000);
+    pc.cpu.Fill(b.tunnel_shade, 0, 0, 32000);
     for (int i = 0; i < 65536; ++i) {
-      pc.cpu.Write8(b.ring, static_cast<std::uint16_t>(i), static_cast<std::uint8_t>(i % 13));
+      pc.cpu.Write8(b.tunnel_ring, static_cast<std::uint16_t>(i),
+                    static_cast<std::uint8_t>(i % 13));
     }
     struct Cell {
       int k;
@@ -155,18 +156,18 @@ TEST(DrawTunnel, AddsShadeToTheRingByteAtMapPlusOriginAndFillsBothBytes) {
         {159, 0xF5FF, 48, 0x00C7},        // past the last ring row: the sum wraps to row 0
         {15999, 0x2010, 240, 0x2A00 + 0xD8},
     };
-    pc.cpu.Write8(b.ring, 15 * 256 + 255, 9);
-    pc.cpu.Write8(b.ring, 16 * 256 + 0, 2);
-    pc.cpu.Write8(b.ring, 0x2AD8, 15);  // 240 + 15: the brightest colour, no wrap
+    pc.cpu.Write8(b.tunnel_ring, 15 * 256 + 255, 9);
+    pc.cpu.Write8(b.tunnel_ring, 16 * 256 + 0, 2);
+    pc.cpu.Write8(b.tunnel_ring, 0x2AD8, 15);  // 240 + 15: the brightest colour, no wrap
     for (const Cell& c : cells) {
-      pc.cpu.Write16(b.map, static_cast<std::uint16_t>(2 * c.k), c.map);
-      pc.cpu.Write8(b.shade, static_cast<std::uint16_t>(2 * c.k), c.shade);
-      pc.cpu.Write8(b.shade, static_cast<std::uint16_t>(2 * c.k + 1), 0x77);  // never read
+      pc.cpu.Write16(b.tunnel_map, static_cast<std::uint16_t>(2 * c.k), c.map);
+      pc.cpu.Write8(b.tunnel_shade, static_cast<std::uint16_t>(2 * c.k), c.shade);
+      pc.cpu.Write8(b.tunnel_shade, static_cast<std::uint16_t>(2 * c.k + 1), 0x77);  // never read
     }
-    pc.renderer.DrawTunnel(200, 10, b.ring, b.map, b.shade);
+    pc.renderer.DrawTunnel(200, 10, b.tunnel_ring, b.tunnel_map, b.tunnel_shade);
     for (const Cell& c : cells) {
       const std::uint8_t expected =
-          static_cast<std::uint8_t>(pc.cpu.Read8(b.ring, c.address) + c.shade);
+          static_cast<std::uint8_t>(pc.cpu.Read8(b.tunnel_ring, c.address) + c.shade);
       EXPECT_EQ(pc.cpu.Read8(0xA000, static_cast<std::uint16_t>(2 * c.k)), expected)
           << "cell " << c.k;
       EXPECT_EQ(pc.cpu.Read8(0xA000, static_cast<std::uint16_t>(2 * c.k + 1)), expected)

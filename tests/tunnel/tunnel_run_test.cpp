@@ -226,9 +226,9 @@ void ExpectStartAndHandoverScreens(WatchedRun& run) {
   // ring pair it rebuilt after drawing.
   const tunnel::TunnelBlocks& b = run.program.renderer().blocks();
   std::vector<std::uint8_t> ring(65536), map(32000), shade(32000), screen(32000);
-  cpu.ReadBlock(b.ring, 0, ring.data(), ring.size());
-  cpu.ReadBlock(b.map, 0, map.data(), map.size());
-  cpu.ReadBlock(b.shade, 0, shade.data(), shade.size());
+  cpu.ReadBlock(b.tunnel_ring, 0, ring.data(), ring.size());
+  cpu.ReadBlock(b.tunnel_map, 0, map.data(), map.size());
+  cpu.ReadBlock(b.tunnel_shade, 0, shade.data(), shade.size());
   cpu.ReadBlock(0xA000, 0, screen.data(), screen.size());
   const tunnel::TunnelState& s = run.program.state();
   const int rebuilt_pair = s.depth >> 1;

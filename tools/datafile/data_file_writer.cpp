@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "tools/datafile/data_file_layout.h"
+#include "player/data_file_layout.h"
 
 namespace datafile {
 

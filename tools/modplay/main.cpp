@@ -13,8 +13,8 @@
 #include <string>
 
 #include "host/wav_writer.h"
+#include "player/data_file_layout.h"
 #include "player/player.h"
-#include "tools/datafile/data_file_layout.h"
 #include "tools/modplay/modplay_core.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include "platform/cpu.h"
 #include "platform/machine.h"
 #include "platform/program.h"
+#include "player/data_file_layout.h"
 #include "player/player.h"
-#include "tools/datafile/data_file_layout.h"
 #include "tools/modplay/temp_folder.h"
 
 namespace modplay {

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-namespace frame {
+namespace screen {
 
 struct PaletteEntry {
   std::uint8_t red = 0, green = 0, blue = 0;
@@ -32,4 +32,4 @@ inline std::uint8_t FadeFromBackground(std::uint8_t background, std::uint8_t dif
   return static_cast<std::uint8_t>(background - (product >> shift));
 }
 
-}  // namespace frame
+}  // namespace screen

@@ -1,5 +1,6 @@
 // Layout of the show's data file: one music module per part program at a fixed byte offset, every
-// byte scrambled with one XOR mask. The writer in this folder and the player's loader share it.
+// byte scrambled with one XOR mask. The player's loader reads it; the data-file writer
+// (tools/datafile) writes it.
 #pragma once
 
 #include <array>
