@@ -56,6 +56,11 @@ class CreditsProgram : public vpc::Program {
   const WobbleZoomer& zoomer() const { return zoomer_; }
   const EndScroller& scroller() const { return scroller_; }
   const screen::PaletteBuffer& palette_buffer() const { return palette_; }
+  // The zoomer's centre, turn and wave phase, as the loop hands them to the renderer.
+  struct Motion {
+    std::uint16_t u, v, angle, phase;
+  };
+  Motion motion() const { return {u_, v_, angle_, phase_}; }
 
  private:
   void EnterScene(Scene scene);

@@ -16,6 +16,7 @@
 #include "platform/machine.h"
 #include "platform/sinks.h"
 #include "platform/vga/vga.h"
+#include "screen/screen_library.h"
 #include "support/lambda_program.h"
 
 namespace {
@@ -64,6 +65,11 @@ class RunFrames : public vpc::DisplaySink {
   bool WantsPixels() const override { return false; }
   void Present(const vpc::VideoFrame& frame) override {
     shown.push_back({frame.time, program_.scene(), frame.refresh_hz, frame.active_height});
+    const Scene scene = program_.scene();
+    if (scene == Scene::kCreditsFadeIn || scene == Scene::kCreditsRunning ||
+        scene == Scene::kCreditsFadeOut) {
+      motions.push_back(program_.motion());
+    }
     if (!frame.pixels.empty() && program_running) {
       char name[64];
       std::snprintf(name, sizeof name, "%06.2fs-%s", static_cast<double>(frame.time) / vpc::kSecond,
@@ -84,6 +90,7 @@ class RunFrames : public vpc::DisplaySink {
   };
   std::vector<Shown> shown;
   std::vector<Picture> pictures;
+  std::vector<credits::CreditsProgram::Motion> motions;  // each frame of the credits loop
   bool want_next = false;
   bool program_running = false;
   std::size_t early_lit = 0;  // lit pixels seen before the fade-in has shown anything
@@ -237,6 +244,59 @@ void ExpectRunningPaletteAtLevel127(WatchedRun& run) {
   EXPECT_EQ(buffer[160].green, 63);
 }
 
+// The whole credits palette, as the same gradients give it on a fresh PC.
+void ExpectCreditsPalette(WatchedRun& run) {
+  SCOPED_TRACE("ExpectCreditsPalette");
+  vpc::Machine machine;
+  vpc::Cpu cpu(machine);
+  screen::PaletteBuffer expected{};
+  testing_support::LambdaProgram gradients([&] {
+    screen::ScreenLibrary screen(cpu);
+    screen.SetDacMirrorGradient(0, 64, 0, 0, 0, 0, 0, 30);
+    screen.SetDacMirrorGradient(64, 127, 0, 0, 0, 30, 30, 30);
+    screen.SetDacGradient(128, 160, 20, 20, 40, 63, 63, 63);
+    screen.SetDacGradient(160, 192, 63, 63, 63, 40, 40, 40);
+    screen.SetDacGradient(192, 224, 40, 40, 40, 63, 63, 63);
+    screen.SetDacGradient(224, 255, 63, 63, 63, 20, 20, 40);
+    for (int i = 0; i < 256; ++i) {
+      screen.GetDacEntry(i, expected[i].red, expected[i].green, expected[i].blue);
+    }
+  });
+  machine.Run(gradients, "gradients", "");
+  for (int i = 0; i < 256; ++i) {
+    for (int c = 0; c < 3; ++c) {
+      ASSERT_EQ(run.running_buffer[i][c], expected[i][c]) << "entry " << i << "." << c;
+    }
+  }
+  // The ramp of the texels under a glyph ends back at the blue-grey it started from.
+  EXPECT_EQ(run.running_buffer[224].red, 63);
+  EXPECT_EQ(run.running_buffer[255].blue, 40);
+}
+
+// Each tick turns the zoomer one step, moves its centre by 40h and 28h and its wave by 4; the
+// frames see those steps in whole ticks.
+void ExpectZoomerMotionPerTick(WatchedRun& run) {
+  SCOPED_TRACE("ExpectZoomerMotionPerTick");
+  const auto& m = run.frames.motions;
+  ASSERT_GT(m.size(), 1000u);
+  EXPECT_EQ(m.front().u, 0x8000);
+  EXPECT_EQ(m.front().v, 0x8000);
+  std::uint32_t ticks = 0;
+  for (std::size_t i = 1; i < m.size(); ++i) {
+    const auto n = static_cast<std::uint16_t>(m[i].angle - m[i - 1].angle);
+    ASSERT_LE(n, 3) << "frame " << i;
+    ASSERT_EQ(static_cast<std::uint16_t>(m[i].u - m[i - 1].u), 0x40 * n) << "frame " << i;
+    ASSERT_EQ(static_cast<std::uint16_t>(m[i].v - m[i - 1].v), 0x28 * n) << "frame " << i;
+    ASSERT_EQ(static_cast<std::uint16_t>(m[i].phase - m[i - 1].phase), 4 * n) << "frame " << i;
+    ticks += n;
+  }
+  // One step a tick: as many steps as the 70 Hz timer ticked over the loop.
+  const double seconds = run.Seconds(Scene::kCreditsFadeIn, run.program.skip_end_scroller()
+                                                                ? Scene::kMusicFade
+                                                                : Scene::kEndScroller);
+  EXPECT_NEAR(ticks, seconds * kTickHz, 3);
+}
+
 void ExpectNothingSeenBeforeTheFade(WatchedRun& run) {
   SCOPED_TRACE("ExpectNothingSeenBeforeTheFade");
   EXPECT_EQ(run.frames.early_lit, 0u);
@@ -266,6 +326,8 @@ TEST(CreditsRun, RunsFromBootThroughTheEndScrollerToTheMusicFade) {
   ExpectCreditsTiming(run);
   ExpectNothingSeenBeforeTheFade(run);
   ExpectRunningPaletteAtLevel127(run);
+  ExpectCreditsPalette(run);
+  ExpectZoomerMotionPerTick(run);
   const int lines = CountLines(credits::StoredScrollerText());
   // Its loop counts retraces, and the display counts a few more: the 400-line mode's retrace
   // pulse lasts two lines (64 microseconds), and now and then the music's interrupt handler runs

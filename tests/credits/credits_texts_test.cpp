@@ -76,6 +76,15 @@ TEST(CreditsTexts, BuiltInTextsConvertToCodesInsideTheirFonts) {
   const auto overlay = credits::StoredOverlayText();
   const std::string start(overlay.begin(), overlay.begin() + 14);
   EXPECT_EQ(start, "\r\n\r\n\r\n\r\n\r\n\r\n\r\n");  // seven empty lines first
+  // Thirteen empty lines close it, after a line with text, so the last written line has left the
+  // top of the screen when the fade-out drops the overlay.
+  const std::string text(overlay.begin(), overlay.end());
+  std::string thirteen;
+  for (int i = 0; i < 13; ++i) thirteen += "\r\n";
+  ASSERT_GE(text.size(), 30u);
+  EXPECT_EQ(text.substr(text.size() - 27), thirteen + "\xFB");
+  EXPECT_EQ(text.substr(text.size() - 29, 2), "\r\n");
+  EXPECT_NE(text[text.size() - 30], '\n') << "more than 13 empty lines at the end";
 }
 
 }  // namespace

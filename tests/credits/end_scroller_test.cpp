@@ -147,6 +147,7 @@ struct Timing {
   vpc::Nanos escape_at = -1;  // when Escape was pressed, or -1
   std::vector<Frames::Shown> shown;
   screen::PaletteBuffer dac{};
+  screen::PaletteBuffer colours{};  // the 16 colours the fade starts from
 };
 
 // The whole effect over a text of `lines` lines, with Escape at `escape_after` (or never).
@@ -170,6 +171,7 @@ Timing RunScroller(int lines, vpc::Nanos escape_after) {
     first = frames.shown.size();
     pc.scroller.Run();
     t.frames = frames.shown.size() - first;
+    t.colours = pc.palette;
     pc.cpu.Out8(0x3C7, 0);
     for (auto& e : t.dac)
       e.red = pc.cpu.In8(0x3C9), e.green = pc.cpu.In8(0x3C9), e.blue = pc.cpu.In8(0x3C9);
@@ -190,6 +192,62 @@ TEST(EndScroller, WithoutEscapeItScrollsHoldsAndFades) {
   EXPECT_NEAR(static_cast<double>(fading), 128, 2);
   for (std::uint8_t entry : credits::EgaColorMap) {
     EXPECT_EQ(t.dac[entry].red | t.dac[entry].green | t.dac[entry].blue, 0) << int(entry);
+  }
+  // The warm grey ramp the 16 colours showed before the fade, as the DAC entries they map to
+  // were read back.
+  const int kRamp[16][3] = {{0, 0, 0},    {5, 5, 4},    {10, 9, 8},   {14, 13, 12},
+                            {19, 18, 16}, {23, 22, 20}, {27, 26, 24}, {32, 30, 28},
+                            {36, 34, 32}, {40, 38, 35}, {44, 42, 39}, {48, 45, 42},
+                            {52, 49, 46}, {56, 53, 49}, {60, 57, 53}, {63, 60, 56}};
+  for (int i = 0; i < 16; ++i) {
+    EXPECT_EQ(t.colours[i].red, kRamp[i][0]) << "colour " << i;
+    EXPECT_EQ(t.colours[i].green, kRamp[i][1]) << "colour " << i;
+    EXPECT_EQ(t.colours[i].blue, kRamp[i][2]) << "colour " << i;
+  }
+}
+
+// A font whose every glyph is colour 15 over its whole width.
+std::vector<std::uint8_t> SolidScrollerFont() {
+  std::vector<std::uint8_t> glyphs(credits::kScrollerGlyphCount * credits::kScrollerGlyphBytes, 0);
+  for (std::size_t k = 0; k < credits::kScrollerGlyphCount; ++k)
+    for (std::size_t y = 0; y < credits::kScrollerGlyphRows; ++y)
+      for (std::size_t x = 0; x < credits::kScrollerGlyphWidths[k]; ++x)
+        glyphs[k * credits::kScrollerGlyphBytes + y * 13 + x] = 15;
+  return glyphs;
+}
+
+// A line of width W starts at column 320 - (W shr 1), W counting every glyph and its gap and one
+// more for the carriage return: "I" (4 + 1 + 1 = 6) at 317, "AB" (12 + 10 + 1 = 23) at 309,
+// "IA" (5 + 12 + 1 = 18) at 311.
+TEST(EndScroller, LineStartsLeftOfTheMiddleByHalfItsWidthWithTheCarriageReturn) {
+  struct Case {
+    std::vector<std::uint8_t> line;
+    int first_column;
+  };
+  const Case cases[] = {{{'I'}, 317}, {{'A', 'B'}, 309}, {{'I', 'A'}, 311}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.first_column);
+    CreditsPc pc;
+    pc.Run([&] {
+      const auto font = SolidScrollerFont();
+      const auto text = CodedText({k.line});
+      pc.scroller.SetFont(font, credits::kScrollerGlyphWidths);
+      pc.scroller.SetText(text);
+      pc.screen.SetVideoMode(0x12);
+      pc.scroller.SetScrollerMode();
+      pc.scroller.ResetState();
+      // Step 22 draws the line's first glyph row.
+      std::uint16_t below = 0;
+      for (int step = 1; step <= 22; ++step) {
+        below = static_cast<std::uint16_t>(pc.scroller.state().start + 32000);
+        pc.scroller.StepEndScroller();
+      }
+      int first = -1;
+      for (int x = 0; x < 640 && first < 0; ++x) {
+        if (pc.PlanarPixel(below, x) != 0) first = x;
+      }
+      EXPECT_EQ(first, k.first_column);
+    });
   }
 }
 

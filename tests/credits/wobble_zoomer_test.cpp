@@ -193,4 +193,25 @@ TEST(OverlayWriter, LinesStandOnTheirDashOrTheirMiddle) {
   });
 }
 
+// Without a dash a line starts at 159 - (W shr 1), W counting every glyph with its gap and one
+// more for the carriage return: "A" (12 + 1 + 1 = 14) at 152, "I" (4 + 1 + 1 = 6) at 156, "AB"
+// (13 + 11 + 1 = 25) at 147.
+TEST(OverlayWriter, LineWithoutADashStartsLeftOfTheMiddleByHalfItsWidth) {
+  struct Case {
+    std::vector<std::uint8_t> line;
+    int first_column;
+  };
+  const Case cases[] = {{{'A'}, 152}, {{'I'}, 156}, {{'A', 'B'}, 147}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.first_column);
+    CreditsPc pc;
+    pc.Run([&] {
+      int marker = 0;
+      const auto rows = WriteAll(pc, CodedText({k.line}), marker);
+      ASSERT_GT(rows.size(), 20u);
+      EXPECT_EQ(FirstInk(rows[20].ring_row), k.first_column);  // call 21: the line's first row
+    });
+  }
+}
+
 }  // namespace
