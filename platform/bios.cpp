@@ -26,6 +26,7 @@ Bios::Bios(Machine& machine) : machine_(machine) {
   machine.SetVector(0x08, machine.RegisterHandler([this](Registers&) { Timer(); }));
   machine.SetVector(0x09, machine.RegisterHandler([this](Registers&) { Keyboard(); }));
   machine.SetVector(0x10, machine.RegisterHandler([this](Registers& regs) { Video(regs); }));
+  machine.SetVector(0x71, machine.RegisterHandler([this](Registers& regs) { BusLine2(regs); }));
   machine.memory().Write8(kVideoMode, 0x03);
 }
 
@@ -51,6 +52,15 @@ void Bios::Timer() {
 void Bios::Keyboard() {
   machine_.In8(0x60);  // the code is taken and dropped: nobody reads the BIOS key buffer here
   machine_.Out8(0x20, 0x20);
+}
+
+void Bios::BusLine2(Registers& regs) {
+  // Ends the slave's interrupt; INT 0Ah's handler, written for the master's line 2, ends the
+  // master's.
+  // When that vector leads nowhere, the master is let go as for any lost interrupt, so that one
+  // fault does not close the cascade for good.
+  machine_.Out8(0xA0, 0x20);
+  if (!machine_.SoftwareInterrupt(0x0A, regs)) machine_.pic().Dismiss(0x0A);
 }
 
 void Bios::Video(Registers& regs) {

@@ -1,5 +1,6 @@
 // The ROM BIOS as far as the show meets it: the vectors it leaves at boot (timer with the time of
-// day at 0040:006Ch, keyboard, a plain return for everything else) and the video service INT 10h.
+// day at 0040:006Ch, keyboard, IRQ 9 passed on to INT 0Ah, a plain return for everything else)
+// and the video service INT 10h.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +22,8 @@ class Bios {
  private:
   void Timer();
   void Keyboard();
+  // IRQ 9: a card on the bus's line 2, passed on to the vector that programs hook for line 2.
+  void BusLine2(Registers& regs);
   void Video(Registers& regs);
 
   Machine& machine_;

@@ -19,6 +19,9 @@ constexpr std::uint16_t kEntryStride = 4;
 std::uint16_t CodeSegmentOf(std::uint16_t owner) {
   return owner == kSystemOwner ? kSystemCodeSegment : static_cast<std::uint16_t>(owner + 0x10);
 }
+// The controller input a card's bus line arrives at. The AT took the master's input 2 for the
+// cascade and wired the bus's line 2 to the slave's input 1 (IRQ 9) instead.
+int ControllerInputOf(int bus_line) { return bus_line == 2 ? 9 : bus_line; }
 }  // namespace
 
 Machine::Machine(MachineConfig config)
@@ -43,7 +46,7 @@ Machine::Machine(MachineConfig config)
   memory_.AttachVideo(vga_.get());
 
   card_ = std::make_unique<Card>(scheduler_, faults_, config_.card_port,
-                                 [this](int line) { pic_.Raise(line); });
+                                 [this](int line) { pic_.Raise(ControllerInputOf(line)); });
   MapPorts(config_.card_port, static_cast<std::uint16_t>(config_.card_port + 0xF), card_.get());
   MapPorts(static_cast<std::uint16_t>(config_.card_port + 0x100),
            static_cast<std::uint16_t>(config_.card_port + 0x107), card_.get());
@@ -210,7 +213,7 @@ void Machine::Dispatch(int vector) {
   interrupt_flag_ = saved_flag;
 }
 
-void Machine::SoftwareInterrupt(std::uint8_t vector, Registers& regs) {
+bool Machine::SoftwareInterrupt(std::uint8_t vector, Registers& regs) {
   const FarPtr address = GetVector(vector);
   auto it = entry_points_.find(address.Linear());
   if (it == entry_points_.end()) {
@@ -218,10 +221,11 @@ void Machine::SoftwareInterrupt(std::uint8_t vector, Registers& regs) {
     std::snprintf(text, sizeof text, "INT %02Xh went to %04X:%04X, where no handler is", vector,
                   address.segment, address.offset);
     faults_.Record(Now(), Fault::kInvalidHandler, text);
-    return;
+    return false;
   }
   Handler handler = it->second.handler;
   handler(regs);
+  return true;
 }
 
 FarPtr Machine::RegisterHandler(Handler handler) {

@@ -75,7 +75,8 @@ class Machine {
   void Cli() { interrupt_flag_ = false; }
   void Sti();
   bool InterruptFlag() const { return interrupt_flag_; }
-  void SoftwareInterrupt(std::uint8_t vector, Registers& regs);
+  // False when the vector led nowhere (a counted fault).
+  bool SoftwareInterrupt(std::uint8_t vector, Registers& regs);
   // A main-level read of a word that a handler writes: costs time and may be a poll.
   void ObserveShared(const void* word, std::uint16_t value);
   bool InHandler() const { return handler_depth_ > 0; }

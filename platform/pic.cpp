@@ -9,9 +9,10 @@ constexpr int kCascadeLine = 2;
 Pic::Pic() {
   chips_[0].base = 0x08;
   chips_[1].base = 0x70;
-  // The BIOS leaves the timer, keyboard and cascade open and everything else masked.
+  // The BIOS leaves the timer, keyboard and cascade open, and IRQ 9 too, where a card set to the
+  // bus's line 2 arrives; everything else is masked.
   chips_[0].imr = 0xF8;
-  chips_[1].imr = 0xFF;
+  chips_[1].imr = 0xFD;
 }
 
 void Pic::Raise(int line) {

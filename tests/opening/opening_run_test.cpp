@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <string_view>
 #include <vector>
 
 #include "assets/opening/opening_assets.h"
@@ -74,7 +75,7 @@ std::uint8_t ReadIndexed(vpc::Cpu& cpu, std::uint16_t port, std::uint8_t index) 
 struct WatchedRun {
   explicit WatchedRun(const vpc::MachineConfig& config)
       : machine(config), cpu(machine), program(cpu), frames(program) {}
-  void Go() {
+  void Go(std::string_view arguments = "f o") {
     program.SetSceneObserver([this](Scene scene) {
       starts.push_back(SceneStart{scene, machine.Now()});
     });
@@ -84,7 +85,7 @@ struct WatchedRun {
       if (first_at.count({position, row}) == 0) first_at[{position, row}] = machine.Now();
     });
     machine.SetDisplaySink(&frames);
-    result = machine.Run(program, "opening", "f o");
+    result = machine.Run(program, "opening", arguments);
   }
   vpc::Nanos StartOf(Scene scene) const {
     for (const SceneStart& start : starts) {
@@ -236,6 +237,17 @@ TEST(OpeningRun, RunsFromBootToItsExitOnItsMusicPoints) {
   ExpectShortMusicWaits(run);
   ExpectHandoverScreen(run);
   WriteScenePictures(run);
+}
+
+// Line 2 ('f') reaches the player through the slave's IRQ 9 and the BIOS's hand-on to INT 0Ah.
+TEST(OpeningRun, RunsToItsExitWithTheCardOnLine2) {
+  vpc::MachineConfig config;
+  config.dos_folder = SHOW_DATA_FOLDER;
+  config.time_limit = 120 * vpc::kSecond;
+  WatchedRun run(config);
+  run.Go("f f");
+  ExpectCleanExit(run);
+  ExpectShortMusicWaits(run);
 }
 
 }  // namespace

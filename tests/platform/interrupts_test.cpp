@@ -50,6 +50,22 @@ TEST(Interrupts, AnInterruptIntoAnEndedProgramIsACountedFault) {
   EXPECT_GE(machine.faults().Count(vpc::Fault::kInvalidHandler), 3u);
 }
 
+TEST(Interrupts, ABusLine2HandlerLostWithItsProgramDoesNotCloseTheCascade) {
+  vpc::Machine machine;
+  vpc::Cpu cpu(machine);
+  LambdaProgram careless(
+      [&] { machine.SetVector(0x0A, cpu.EntryPoint([&] { cpu.Out8(0x20, 0x20); })); });
+  machine.Run(careless, "careless", "");
+  // IRQ 9, where the bus's line 2 arrives, is open from boot; the BIOS passes it on to 0Ah.
+  for (int i = 0; i < 3; ++i) {
+    machine.pic().Raise(9);
+    machine.Idle(vpc::kMillisecond);
+  }
+  EXPECT_EQ(machine.faults().Count(vpc::Fault::kInvalidHandler), 3u);
+  EXPECT_EQ(machine.pic().master().isr, 0);
+  EXPECT_EQ(machine.pic().slave().isr, 0);
+}
+
 TEST(Interrupts, WildAddressesAndUnknownPortsAreLoggedNotFatal) {
   vpc::Machine machine;
   vpc::Cpu cpu(machine);

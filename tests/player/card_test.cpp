@@ -254,7 +254,10 @@ TEST(Driver, HooksTheLineAndPutsEverythingBack) {
     bool slave;
     int bit;
   };
-  for (const Case& c : {Case{11, 0x73, true, 3}, Case{7, 0x0F, false, 7}}) {
+  // Line 2 hooks 0Ah, the vector the BIOS passes IRQ 9 on to; its mask bit is the master's cascade
+  // input, so the stop closes the cascade too, until the next start opens it again.
+  for (const Case& c :
+       {Case{11, 0x73, true, 3}, Case{7, 0x0F, false, 7}, Case{2, 0x0A, false, 2}}) {
     SCOPED_TRACE(c.irq);
     vpc::MachineConfig config;
     PlayerHarness h({}, config);
@@ -279,6 +282,33 @@ TEST(Driver, HooksTheLineAndPutsEverythingBack) {
     });
   }
 }
+
+// Every line the card can raise reaches the player's handler at the timer's rate; line 2 takes
+// the AT's way round, through the slave's IRQ 9 and the BIOS.
+class CardLine : public ::testing::TestWithParam<int> {};
+
+TEST_P(CardLine, ReplayInterrupts625TimesASecond) {
+  const auto line = static_cast<std::uint16_t>(GetParam());
+  PlayerHarness h;
+  h.WriteModule(TestSong());
+  h.Run([&] {
+    h.player.CardInit(PlayerHarness::kPort, line);
+    h.player.ModLoad("veldoran.000", 0);
+    h.player.PlayerStart(48, 0, 0);
+    const std::uint32_t before = h.player.song().interrupt_counter;
+    h.machine.Idle(vpc::kSecond);
+    EXPECT_EQ(h.player.song().interrupt_counter - before, 625u);
+    h.player.PlayerStop();
+    const std::uint32_t stopped = h.player.song().interrupt_counter;
+    h.machine.Idle(100 * vpc::kMillisecond);
+    EXPECT_EQ(h.player.song().interrupt_counter, stopped);
+  });
+  EXPECT_EQ(h.machine.faults().SeriousCount(), 0u) << h.machine.faults().Describe();
+  EXPECT_FALSE(h.ticks.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, CardLine, ::testing::Values(2, 3, 5, 7, 11, 12, 15),
+                         [](const auto& info) { return "Line" + std::to_string(info.param); });
 
 TEST(Driver, MaskPairIsReadSlaveFirstAndWrittenMasterFirst) {
   PlayerHarness h;
