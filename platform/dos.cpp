@@ -279,12 +279,15 @@ void Dos::Seek(Registers& regs) {
   const int index = regs.bx - kFirstFileHandle;
   if (index < 0 || index >= kMaxOpenFiles || !files_[index]) return Fail(regs, kInvalidHandle);
   OpenFile& file = *files_[index];
-  const std::int64_t distance = static_cast<std::int32_t>(static_cast<std::uint32_t>(regs.cx) << 16 | regs.dx);
-  std::int64_t origin = 0;
-  if (regs.al() == 1) origin = file.position;
-  if (regs.al() == 2) origin = static_cast<std::int64_t>(file.data.size());
+  const std::uint32_t raw = static_cast<std::uint32_t>(regs.cx) << 16 | regs.dx;
   if (regs.al() > 2) return Fail(regs, kInvalidFunction);
-  const std::int64_t target = origin + distance;
+  // From the start the distance is a position, 0 to 4 GiB - 1; from the current position or the
+  // end it may go backwards.
+  std::int64_t target = raw;
+  if (regs.al() == 1) target = file.position + std::int64_t{static_cast<std::int32_t>(raw)};
+  if (regs.al() == 2) {
+    target = static_cast<std::int64_t>(file.data.size()) + static_cast<std::int32_t>(raw);
+  }
   if (target < 0) return Fail(regs, kInvalidFunction);
   // DOS lets a file pointer stand past the end; reads there return 0 bytes.
   file.position = static_cast<std::uint32_t>(std::min<std::int64_t>(target, 0xFFFFFFFF));

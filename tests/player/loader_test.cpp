@@ -176,6 +176,21 @@ TEST(Loader, ModuleAtAnOffsetAndBeyondTheFile) {
   });
 }
 
+TEST(Loader, OffsetsFrom2GiBUpAreSeeksPastTheEnd) {
+  PlayerHarness h;
+  ModuleBuilder module(4);
+  module.Sample(1, SampleSpec{.words = 3, .first = 1});
+  h.WriteModule(module);  // at offset 0, where a refused seek would leave the file
+  h.Run([&] {
+    const std::uint32_t free_before = h.machine.dos().TotalFree();
+    for (const std::uint32_t offset : {0x80000000u, 0xFFFFFFFFu}) {
+      SCOPED_TRACE(offset);
+      EXPECT_EQ(Load(h, offset), 2);
+      EXPECT_EQ(h.machine.dos().TotalFree(), free_before);
+    }
+  });
+}
+
 TEST(Loader, FailuresReportTheirResult) {
   {
     PlayerHarness h;  // no data file at all

@@ -103,6 +103,8 @@ TEST_P(ModplayCommandLine, ExitsAsDocumented) {
   std::vector<std::uint8_t> data(4096, 0x55);
   for (std::uint8_t byte : song) data.push_back(byte ^ datafile::kScrambleMask);
   WriteFile(folder.path() / "data.000", data);
+  WriteFile(folder.path() / "front.000",
+            std::vector<std::uint8_t>(data.begin() + 4096, data.end()));
   std::string arguments = call.arguments;
   for (const auto& [key, value] :
        {std::pair<std::string, std::string>{"{mod}", module.string()}, {"{dir}", folder.path()}}) {
@@ -136,6 +138,9 @@ const Invocation kInvocations[] = {
     {"DataFileModule", "-s 0.3 --data {dir}/data.000 --offset 4096", 0,
      "    0.1408  pos   0  row  1  speed   3  tempo 125\n"},
     {"OffsetPastTheEnd", "--data {dir}/data.000 --offset 100000", 1, ""},
+    // front.000 holds the song at byte 0, where a refused seek would have left the file.
+    {"OffsetOf2GiB", "--data {dir}/front.000 --offset 2147483648", 1, ""},
+    {"HighestOffset", "--data {dir}/front.000 --offset 4294967295", 1, ""},
     {"PlainModuleAsDataFile", "--data {mod} --offset 0", 1, ""},
     {"DamagedPlaysWhatCame", "--damaged -q -s 0.1 --data {mod} --offset 0", 0, "row steps"},
 };
