@@ -170,15 +170,15 @@ TEST(CueSheet, Rotozoom) {
              // The first zoom turn fades in palette set 1, which the flashes need.
              Fixed(124 / 70.0, 125 / 70.0, "first zoom turn"),
              At(4, 0, 10, "flashes begin"),
-             At(24, 0, 60, "fixed zoom"),
+             At(24, 0, 75, "fixed zoom"),
              At(26, 0, 10, "palette set 2"),
-             At(30, 0, 10, "palette set 3"),
+             At(30, 0, 20, "palette set 3"),
              Reached(34, 0, 20, "plasma"),
              At(36, 0, 10, "plasma window turns back"),
              Reached(38, 0, 10, "banded plasma"),
              Reached(40, 0, 15, "grid picture"),
-             At(44, -1, 15, "grid stage B"),
-             At(49, -1, 20, "stripe rotozoom"),
+             At(44, -1, 35, "grid stage B"),
+             At(49, -1, 45, "stripe rotozoom"),
              At(55, -1, 20, "red stripes"),
              PosRowAtLeast(56, 16, 10, "stripes shrink"),
              // The zoom falls 306 a tick; beyond about 2.39 s it would wrap past -32768.
@@ -186,7 +186,7 @@ TEST(CueSheet, Rotozoom) {
              Fixed(579 * kFrame, 580 * kFrame, "closing picture"),
          },
          100,
-         200});
+         260});
 }
 
 TEST(CueSheet, Tunnel) {

@@ -16,7 +16,7 @@ TEST(Levels, EvenAcrossTheShowAndNeverClipping) {
     int volume_scale;
     double seconds;  // to the program's end
   };
-  const Case cases[] = {{"opening", 48, 52},    {"rotozoom", 44, 140},  {"tunnel", 48, 53},
+  const Case cases[] = {{"opening", 48, 52},    {"rotozoom", 44, 235},  {"tunnel", 48, 53},
                         {"greetings", 48, 163}, {"landscape", 48, 148}, {"credits", 48, 200}};
   double quietest = 0, loudest = -100;
   for (const Case& c : cases) {
