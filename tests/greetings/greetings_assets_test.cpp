@@ -63,6 +63,13 @@ TEST(GreetingsAssets, ScrollerMapIsAWideningBandLeftOfTheBar) {
     for (int p = 0; p < 160; ++p) {
       const std::uint16_t e = map[m * 160 + p];
       if (e == 0xEFFF) continue;
+      // The far letters stay letters: along a row no pair skips more than three text columns
+      // (a glyph is eight), and the columns never run backwards.
+      if (last >= 0) {
+        const int step = (e & 4095) - (map[m * 160 + last] & 4095);
+        EXPECT_GE(step, 0) << "map row " << m << ", pair " << p;
+        EXPECT_LE(step, 3) << "map row " << m << ", pair " << p;
+      }
       if (first < 0) first = p;
       last = p;
       EXPECT_LE(e >> 12, 9);

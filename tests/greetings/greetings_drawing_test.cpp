@@ -1,12 +1,14 @@
 // The greetings screen's drawing on the real PC: the strip's glyph advances and its cut at column
 // 4095, the map's left-alone pairs, blanks and wrapping columns, the bar's shade, and the plasma's
-// 64 KB wrap.
+// 64 KB wrap, and how much of the built-in plasma its palette shows white.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <vector>
 
+#include "assets/greetings/greetings_assets.h"
 #include "greetings_fixture.h"
+#include "parts/greetings/mirrored_field.h"
 #include "parts/greetings/plasma.h"
 #include "parts/greetings/scroller.h"
 #include "parts/greetings/twister.h"
@@ -143,6 +145,34 @@ TEST(PlasmaFrame, AddsTwoWindowsModulo256AndWrapsAt64K) {
       }
     }
     EXPECT_EQ(pc.cpu.Read8(0xA000, 320 * 80), 0);  // rows 80.. untouched
+  });
+}
+
+// The plasma palette reaches white at sum 200 and is nearly white from 190 on. Over window
+// positions spread across both paths and the row wave, the built-in field keeps that to the
+// crests: a twentieth of the screen at most (a straight scale of the same field gives a tenth).
+TEST(PlasmaFrame, TheBuiltInFieldLeavesWhiteToTheCrests) {
+  greetings_tests::GreetingsPc pc;
+  pc.Run([&] {
+    greetings::PlasmaTables tables;
+    greetings::BuildPlasmaTables(tables);
+    const std::uint16_t texture = pc.player.DosAlloc(greetings::kMirroredFieldParagraphs);
+    greetings::BuildMirroredField(pc.cpu, texture, greetings::PlasmaSourceData());
+    long white = 0, pairs = 0;
+    for (int p1 = 0; p1 < 256; p1 += 16) {
+      for (int p2 = 0; p2 < 256; p2 += 16) {
+        const std::uint16_t s = greetings::PathOffset(tables, static_cast<std::uint8_t>(p1));
+        const auto d = static_cast<std::uint16_t>(
+            greetings::PathOffset(tables, static_cast<std::uint8_t>(p2)) - s);
+        greetings::DrawPlasmaFrame(pc.cpu, tables, s, d, static_cast<std::uint16_t>(p1 ^ p2),
+                                   texture);
+        for (int o = 0; o < 320 * 80; o += 2) {
+          white += pc.cpu.Read8(0xA000, static_cast<std::uint16_t>(o)) >= 190;
+          ++pairs;
+        }
+      }
+    }
+    EXPECT_LE(white * 20, pairs) << white << " of " << pairs << " pairs nearly white";
   });
 }
 

@@ -57,13 +57,29 @@ class DotPalette : public ::testing::Test {
 TEST_F(DotPalette, RampsRunFromTheBrightenedBackgroundThroughCyanToWhite) {
   const auto logo = opening::LogoPicturePalette();
   for (int c = 0; c < 3; ++c) {
-    EXPECT_EQ(colours_[255][c], (logo[c] * 5 / 3) & 63);  // one dot: the brightened background
+    EXPECT_EQ(colours_[255][c], std::min(logo[c] * 3, 63));  // one dot: the brightened background
     EXPECT_EQ(colours_[16][c], logo[48 + c]);
     EXPECT_EQ(colours_[100][c], logo[300 + c]);  // untouched by the ramps
   }
   EXPECT_EQ(Rgb(colours_[244]), (std::array<int, 3>{23, 63, 63}));
   EXPECT_EQ(Rgb(colours_[230]), (std::array<int, 3>{63, 63, 63}));
   EXPECT_EQ(Rgb(colours_[1]), (std::array<int, 3>{23, 63, 63}));
+}
+
+// A lone dot (colour 255) must stand out from the background, yet stay darker than the notice's
+// letters so that they read in front of the object: darker than five in six of the font's inked
+// pixels (the darkest shades only soften the glyphs' edges).
+TEST_F(DotPalette, ALoneDotShowsOnTheBackgroundBelowTheText) {
+  const auto brightness = [](const PaletteEntry& e) { return e.red + e.green + e.blue; };
+  const int dot = brightness(colours_[255]);
+  EXPECT_GE(dot - brightness(colours_[0]), 30);
+  int inked = 0, brighter = 0;
+  for (const std::uint8_t pixel : opening::GlyphFont13x17()) {
+    if (pixel == 0) continue;
+    ++inked;
+    brighter += brightness(colours_[pixel]) > dot;
+  }
+  EXPECT_GE(brighter * 6, inked * 5) << brighter << " of " << inked << " inked pixels";
 }
 
 TEST_F(DotPalette, FadeInEncodingGivesBackgroundAtLevel0AndTheColoursAt128) {

@@ -38,11 +38,15 @@ std::vector<double> Field(const double (*waves)[4], int wave_count, const Blob* 
   return f;
 }
 
-std::vector<uint8_t> Scaled(const std::vector<double>& f, int low, int high) {
+// low..high, the field's lowest point at low and its highest at high. An exponent above 1 bends
+// the scale so that the upper values are left to the peaks.
+std::vector<uint8_t> Scaled(const std::vector<double>& f, int low, int high,
+                            double exponent = 1.0) {
   const auto [mn, mx] = std::minmax_element(f.begin(), f.end());
   std::vector<uint8_t> out(f.size());
   for (size_t i = 0; i < f.size(); ++i) {
-    out[i] = static_cast<uint8_t>(std::lround(low + (high - low) * (f[i] - *mn) / (*mx - *mn)));
+    const double t = std::pow((f[i] - *mn) / (*mx - *mn), exponent);
+    out[i] = static_cast<uint8_t>(std::lround(low + (high - low) * t));
   }
   return out;
 }
@@ -53,7 +57,10 @@ std::vector<uint8_t> PaintPlasmaSource() {
   static const double kWaves[][4] = {
       {1, 0, 0.3, 1.0}, {0, 1, 1.1, 0.9}, {1, 1, 2.0, 0.6}, {2, -1, 0.7, 0.35}, {-1, 3, 4.0, 0.2}};
   static const Blob kBlobs[] = {{40, 44, 22, 0.9}, {96, 90, 26, -0.8}, {100, 24, 16, 0.5}};
-  return Scaled(Field(kWaves, 5, kBlobs, 3), 12, 125);
+  // The plasma adds two texels and its palette is nearly white from a sum of 190 on. Scaled
+  // straight, the sums sit mostly in the pale blues and a tenth of the screen is nearly white;
+  // bent, they sit in the blues and white is left to the crests where both layers peak.
+  return Scaled(Field(kWaves, 5, kBlobs, 3), 12, 125, 1.6);
 }
 
 std::vector<uint8_t> PaintBackdropSource() {
