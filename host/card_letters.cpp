@@ -11,6 +11,12 @@ constexpr std::uint16_t kLastPort = 0x260;
 constexpr char kFirstPortLetter = 'e';
 constexpr int kIrqLetterBase = 100;
 constexpr std::array<int, 7> kCardIrqs = {2, 3, 5, 7, 11, 12, 15};
+constexpr int kProgramLines = 16;  // the letters a program takes: 'd' to 's'
+
+int PortIndexOf(std::string_view port_argument) { return port_argument[0] - kFirstPortLetter; }
+int LineOf(std::string_view irq_argument) {
+  return static_cast<unsigned char>(irq_argument[0]) - kIrqLetterBase;
+}
 }  // namespace
 
 bool IsCardPort(std::uint16_t port) {
@@ -34,11 +40,43 @@ std::optional<char> IrqLetter(int irq) {
 std::optional<CardJumpers> DecodeCardLetters(std::string_view port_argument,
                                              std::string_view irq_argument) {
   if (port_argument.empty() || irq_argument.empty()) return std::nullopt;
-  const int port_index = port_argument[0] - kFirstPortLetter;
-  const int irq = static_cast<unsigned char>(irq_argument[0]) - kIrqLetterBase;
+  const int port_index = PortIndexOf(port_argument);
+  const int irq = LineOf(irq_argument);
   const auto port = static_cast<std::uint16_t>(kFirstPort + 0x10 * port_index);
   if (port_index < 0 || !IsCardPort(port) || !IsCardIrq(irq)) return std::nullopt;
   return CardJumpers{port, irq};
+}
+
+std::optional<std::string> UnraisableLineNotice(const std::vector<std::string>& arguments,
+                                                int argument_count) {
+  // Any other command line is refused by the program before it touches the card.
+  if (static_cast<int>(arguments.size()) != argument_count || arguments.size() < 2 ||
+      arguments[0].empty() || arguments[1].empty()) {
+    return std::nullopt;
+  }
+  const int port_index = PortIndexOf(arguments[0]);
+  if (port_index < 0 || !IsCardPort(static_cast<std::uint16_t>(kFirstPort + 0x10 * port_index))) {
+    return std::nullopt;
+  }
+  const int line = LineOf(arguments[1]);
+  if (line < 0 || line >= kProgramLines || IsCardIrq(line)) return std::nullopt;
+  std::string lines;
+  std::string letters;
+  for (const int usable : kCardIrqs) {
+    if (!lines.empty()) {
+      lines += ' ';
+      letters += ' ';
+    }
+    lines += std::to_string(usable);
+    letters += *IrqLetter(usable);
+  }
+  std::string notice = "interrupt letter '";
+  notice += arguments[1][0];
+  notice += "' asks for line " + std::to_string(line);
+  notice += ", which the card cannot raise (it can use lines " + lines + ", letters " + letters;
+  notice += "): the music never starts and the program waits for it until the window is closed, ";
+  notice += "Ctrl-C or --seconds ends the run";
+  return notice;
 }
 
 }  // namespace host

@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace host {
 
@@ -24,5 +26,11 @@ std::optional<char> IrqLetter(int irq);
 // Reads the jumpers back from a command line's first two arguments, if they name a valid setting.
 std::optional<CardJumpers> DecodeCardLetters(std::string_view port_argument,
                                              std::string_view irq_argument);
+
+// When a program's command line (`argument_count` arguments) is one it accepts but its interrupt
+// letter asks for a line the card cannot raise (0, 1, 4, 6, 8, 9, 10, 13, 14), the one-line
+// notice a user needs: the program will wait for music that never comes.
+std::optional<std::string> UnraisableLineNotice(const std::vector<std::string>& arguments,
+                                                int argument_count);
 
 }  // namespace host

@@ -87,6 +87,9 @@ int RunSession(Command command, const std::string& name, const Options& options,
         config.card_irq = jumpers->irq;
       }
     }
+    if (const auto notice = UnraisableLineNotice(options.dos_arguments, entry->argument_count)) {
+      std::fprintf(stderr, "%s: %s\n", name.c_str(), notice->c_str());
+    }
     plan.push_back(PlannedRun{name, JoinArguments(options.dos_arguments)});
   }
 

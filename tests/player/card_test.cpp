@@ -284,31 +284,40 @@ TEST(Driver, HooksTheLineAndPutsEverythingBack) {
 }
 
 // Every line the card can raise reaches the player's handler at the timer's rate; line 2 takes
-// the AT's way round, through the slave's IRQ 9 and the BIOS.
-class CardLine : public ::testing::TestWithParam<int> {};
+// the AT's way round, through the slave's IRQ 9 and the BIOS. On a line the latch cannot name the
+// replay never runs, IRQ 9 of its own included.
+struct LineCase {
+  int line;
+  std::uint32_t per_second;
+};
 
-TEST_P(CardLine, ReplayInterrupts625TimesASecond) {
-  const auto line = static_cast<std::uint16_t>(GetParam());
+class CardLine : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(CardLine, ReplayInterruptsAtTheTimerRate) {
+  const LineCase& c = GetParam();
   PlayerHarness h;
   h.WriteModule(TestSong());
   h.Run([&] {
-    h.player.CardInit(PlayerHarness::kPort, line);
+    h.player.CardInit(PlayerHarness::kPort, static_cast<std::uint16_t>(c.line));
     h.player.ModLoad("veldoran.000", 0);
     h.player.PlayerStart(48, 0, 0);
     const std::uint32_t before = h.player.song().interrupt_counter;
     h.machine.Idle(vpc::kSecond);
-    EXPECT_EQ(h.player.song().interrupt_counter - before, 625u);
+    EXPECT_EQ(h.player.song().interrupt_counter - before, c.per_second);
     h.player.PlayerStop();
     const std::uint32_t stopped = h.player.song().interrupt_counter;
     h.machine.Idle(100 * vpc::kMillisecond);
     EXPECT_EQ(h.player.song().interrupt_counter, stopped);
   });
   EXPECT_EQ(h.machine.faults().SeriousCount(), 0u) << h.machine.faults().Describe();
-  EXPECT_FALSE(h.ticks.empty());
+  EXPECT_EQ(h.ticks.empty(), c.per_second == 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, CardLine, ::testing::Values(2, 3, 5, 7, 11, 12, 15),
-                         [](const auto& info) { return "Line" + std::to_string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Lines, CardLine,
+                         ::testing::Values(LineCase{2, 625}, LineCase{3, 625}, LineCase{5, 625},
+                                           LineCase{7, 625}, LineCase{11, 625}, LineCase{12, 625},
+                                           LineCase{15, 625}, LineCase{4, 0}, LineCase{9, 0}),
+                         [](const auto& info) { return "Line" + std::to_string(info.param.line); });
 
 TEST(Driver, MaskPairIsReadSlaveFirstAndWrittenMasterFirst) {
   PlayerHarness h;

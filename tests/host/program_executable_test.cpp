@@ -1,0 +1,107 @@
+// A part program's executable as a user meets it: what it says when its interrupt letter asks for
+// a line the card cannot raise.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "support/temp_folder.h"
+
+namespace host_tests {
+namespace {
+
+struct Call {
+  const char* name;
+  const char* program;
+  std::string arguments;  // {dir} stands for the test's own folder, {data} for the show's data
+  int exit_code;
+  const char* first_error_line;  // text the first line on standard error must hold, or ""
+  const char* last_error_line;   // text the last line on standard error must hold, or ""
+  const char* output;            // text standard output must hold, or ""
+  bool unraisable_notice = false;
+};
+
+std::string ReadText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (const char c : text) {
+    if (c == '\n') {
+      lines.push_back(line);
+      line.clear();
+    } else {
+      line += c;
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+void PrintTo(const Call& call, std::ostream* out) { *out << call.name; }
+
+class ProgramExecutable : public testing::TestWithParam<Call> {};
+
+TEST_P(ProgramExecutable, SaysWhatHappened) {
+  const Call& call = GetParam();
+  const testing_support::TempFolder folder("host_tests_program");
+  std::string arguments = call.arguments;
+  for (const auto& [key, value] : {std::pair<std::string, std::string>{"{dir}", folder.path()},
+                                   {"{data}", SHOW_DATA_FOLDER}}) {
+    for (std::size_t at; (at = arguments.find(key)) != std::string::npos;) {
+      arguments.replace(at, key.size(), value);
+    }
+  }
+  const std::string command = std::string(PROGRAM_FOLDER) + "/" + call.program + " " + arguments +
+                              " > " + (folder / "out.txt").string() + " 2> " +
+                              (folder / "err.txt").string();
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status)) << command;
+  EXPECT_EQ(WEXITSTATUS(status), call.exit_code) << command;
+
+  const std::string errors = ReadText(folder / "err.txt");
+  const std::vector<std::string> lines = Lines(errors);
+  if (*call.first_error_line != '\0') {
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.front().find(call.first_error_line), std::string::npos) << errors;
+  }
+  if (*call.last_error_line != '\0') {
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.back().find(call.last_error_line), std::string::npos) << errors;
+  }
+  EXPECT_EQ(errors.find("which the card cannot raise") != std::string::npos, call.unraisable_notice)
+      << errors;
+  const std::string output = ReadText(folder / "out.txt");
+  EXPECT_NE(output.find(call.output), std::string::npos) << output;
+}
+
+constexpr const char* kRun = "--data {data} --record {dir}/run.y4m --seconds 0.05";
+
+const Call kCalls[] = {
+    {"Line4", "opening", std::string(kRun) + " f h", 0,
+     "opening: interrupt letter 'h' asks for line 4, which the card cannot raise (it can use "
+     "lines 2 3 5 7 11 12 15, letters f g i k o p s)",
+     "recorded", "", true},
+    {"Line0OfTheLastProgram", "credits", std::string(kRun) + " j d 0", 0, "asks for line 0, which",
+     "", "", true},
+    {"Line2IsOneTheCardUses", "opening", std::string(kRun) + " f f", 0, "", "recorded", ""},
+    // Refused by the program before it touches the card: no word about the line.
+    {"WrongArgumentCount", "opening", std::string(kRun) + " f h 1", 0, "", "",
+     "This program requires Microsoft Windows."},
+    {"PortLetterRefused", "opening", std::string(kRun) + " a h", 1, "", "",
+     "Sound card port letter 'a'"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Calls, ProgramExecutable, testing::ValuesIn(kCalls),
+                         [](const testing::TestParamInfo<Call>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace host_tests
