@@ -72,11 +72,16 @@ std::string Usage(Command command, const std::string& name) {
     out << "Usage: " << name << " [OPTION]...\n"
         << "Runs the show's six programs in order on one virtual PC, in a window with sound.\n";
   } else {
+    const bool scroller = name == "credits";
     out << "Usage: " << name << " [OPTION]... [--] PORT-LETTER IRQ-LETTER"
-        << (name == "credits" ? " [1]" : "") << "\n"
+        << (scroller ? " END-SCROLLER" : "") << "\n"
         << "Runs one program of the show alone on a fresh virtual PC with its DOS command line\n"
-        << "(e.g. '" << name << " f o" << (name == "credits" ? " 1" : "")
+        << "(e.g. '" << name << " f o" << (scroller ? " 0" : "")
         << "' for a card at 220h on line 11).\n";
+    if (scroller) {
+      out << "END-SCROLLER is required: 1 ends the program before its end scroller, anything\n"
+          << "else (e.g. 0) shows it.\n";
+    }
   }
   out << "\n"
       << "  --data DIR             folder that plays DOS's current directory (holds veldoran.000)\n"
@@ -102,7 +107,8 @@ std::string Usage(Command command, const std::string& name) {
   if (command == Command::kShow) {
     out << "3 when a program ended with a nonzero exit code.\n";
   } else {
-    out << "otherwise the program's own DOS exit code.\n";
+    out << "otherwise the program's own DOS exit code (1 when it refused its letters or its\n"
+        << "data file). The last line on standard error then says which of the two it is.\n";
   }
   return out.str();
 }

@@ -55,6 +55,13 @@ std::string Names(const std::vector<std::filesystem::path>& paths) {
   return names;
 }
 
+// Exit status 1 is also a program's own code for a command line or a data file it refused: a
+// failure of the host ends with this line, so that the two never read alike.
+int HostFailed(const std::string& name) {
+  std::fprintf(stderr, "%s: exit status 1: the host failed, not the program\n", name.c_str());
+  return kExitHostFailure;
+}
+
 }  // namespace
 
 int RunSession(Command command, const std::string& name, const Options& options,
@@ -63,7 +70,7 @@ int RunSession(Command command, const std::string& name, const Options& options,
   if (data.folder.empty()) {
     std::fprintf(stderr, "%s: %s is not in %s; build it or pass --data DIR\n", name.c_str(),
                  kDataFileName, Names(data.searched).c_str());
-    return kExitHostFailure;
+    return HostFailed(name);
   }
   vpc::MachineConfig config;
   config.dos_folder = data.folder;
@@ -77,7 +84,7 @@ int RunSession(Command command, const std::string& name, const Options& options,
     const CatalogEntry* entry = catalog.Find(name);
     if (entry == nullptr || !entry->factory) {
       std::fprintf(stderr, "%s: this program is not part of this build\n", name.c_str());
-      return kExitHostFailure;
+      return HostFailed(name);
     }
     // Alone on its own PC, the program gets a card jumpered the way its letters say.
     if (!options.card_given && options.dos_arguments.size() >= 2) {
@@ -215,15 +222,21 @@ int RunSession(Command command, const std::string& name, const Options& options,
     std::fprintf(stderr, "%s: the PC logged faults:\n%s", name.c_str(),
                  machine.faults().Describe().c_str());
   }
+  const bool host_failed = status == kExitHostFailure;
   for (const ProgramOutcome& outcome : report.outcomes) {
     if (!outcome.finished || outcome.result.exit_code == 0) continue;
+    if (command == Command::kProgram && status == kExitOk) {
+      status = outcome.result.exit_code & 0xFF;
+      std::fprintf(stderr,
+                   "%s: exit status %d: the program's own exit code, not a failure of the host\n",
+                   name.c_str(), status);
+      continue;
+    }
     std::fprintf(stderr, "%s: %s ended with exit code %d\n", name.c_str(), outcome.name.c_str(),
                  outcome.result.exit_code);
-    if (status == kExitOk) {
-      status = command == Command::kShow ? kExitProgramFailed : outcome.result.exit_code & 0xFF;
-    }
+    if (status == kExitOk) status = kExitProgramFailed;
   }
-  return status;
+  return host_failed ? HostFailed(name) : status;
 }
 
 int HostMain(Command command, const std::string& name, int argc, char** argv,
@@ -245,7 +258,7 @@ int HostMain(Command command, const std::string& name, int argc, char** argv,
     return RunSession(command, name, options, catalog);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "%s: internal error: %s\n", name.c_str(), error.what());
-    return kExitHostFailure;
+    return HostFailed(name);
   }
 }
 

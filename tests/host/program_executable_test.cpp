@@ -1,5 +1,6 @@
 // A part program's executable as a user meets it: what it says when its interrupt letter asks for
-// a line the card cannot raise.
+// a line the card cannot raise, exit statuses whose last line on standard error tells a failure
+// of the host from the program's own code, and its --help.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -53,6 +54,9 @@ class ProgramExecutable : public testing::TestWithParam<Call> {};
 TEST_P(ProgramExecutable, SaysWhatHappened) {
   const Call& call = GetParam();
   const testing_support::TempFolder folder("host_tests_program");
+  // A data file far too short for any module: the program refuses it.
+  std::filesystem::create_directory(folder / "short");
+  std::ofstream(folder / "short" / "veldoran.000", std::ios::binary) << "too short";
   std::string arguments = call.arguments;
   for (const auto& [key, value] : {std::pair<std::string, std::string>{"{dir}", folder.path()},
                                    {"{data}", SHOW_DATA_FOLDER}}) {
@@ -83,6 +87,8 @@ TEST_P(ProgramExecutable, SaysWhatHappened) {
   EXPECT_NE(output.find(call.output), std::string::npos) << output;
 }
 
+constexpr const char* kOwnCode = "the program's own exit code, not a failure of the host";
+constexpr const char* kHostFailed = "exit status 1: the host failed, not the program";
 constexpr const char* kRun = "--data {data} --record {dir}/run.y4m --seconds 0.05";
 
 const Call kCalls[] = {
@@ -96,8 +102,12 @@ const Call kCalls[] = {
     // Refused by the program before it touches the card: no word about the line.
     {"WrongArgumentCount", "opening", std::string(kRun) + " f h 1", 0, "", "",
      "This program requires Microsoft Windows."},
-    {"PortLetterRefused", "opening", std::string(kRun) + " a h", 1, "", "",
+    {"PortLetterRefused", "opening", std::string(kRun) + " a h", 1, "", kOwnCode,
      "Sound card port letter 'a'"},
+    {"DataFileRefused", "opening", "--data {dir}/short --record {dir}/run.y4m f o", 1, "", kOwnCode,
+     "too short"},
+    {"NoDataFile", "opening", "--data {dir}/nothing f o", 1, "", kHostFailed, ""},
+    {"CreditsHelp", "credits", "--help", 0, "", "", "PORT-LETTER IRQ-LETTER END-SCROLLER\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Calls, ProgramExecutable, testing::ValuesIn(kCalls),
