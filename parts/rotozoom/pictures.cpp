@@ -8,6 +8,7 @@
 #include "assets/rotozoom/rotozoom_assets.h"
 #include "parts/frame/vga_registers.h"
 #include "parts/rotozoom/effects.h"
+#include "parts/rotozoom/grid_walk.h"
 #include "parts/rotozoom/palette_ramps.h"
 
 namespace rotozoom {
@@ -15,35 +16,15 @@ namespace rotozoom {
 namespace {
 
 using Triples = std::array<std::array<std::uint8_t, 3>, 256>;
-constexpr int kLastStep = static_cast<int>(GridStepX.size()) - 1;
-
-struct GridState {
-  std::int16_t x = 1, y = 1;
-  int step = 0;
-  bool latch = false;
-  int level = 0;
-};
-
-enum class GridStage { kA, kB };
 
 // One stage's frame loop; returns after the frame in which the song is at `end_position`.
-void RunGridStage(RotozoomContext& ctx, GridState& s, GridStage stage, const Triples& buffer,
+void RunGridStage(RotozoomContext& ctx, GridWalk& s, GridStage stage, const Triples& buffer,
                   std::uint16_t end_position) {
   player::Player& player = ctx.player;
   do {
     const std::uint16_t n = ctx.screen.TakeTicks();
     for (std::uint16_t i = 0; i < n; ++i) {
-      if ((player.PlayerGetRow() & 31) == 0 && !s.latch) {
-        s.step = std::min(kLastStep, s.step + (stage == GridStage::kA ? 1 : n));
-        s.latch = true;
-      }
-      if (((player.PlayerGetRow() - 1) & 31) == 0) s.latch = false;
-      if ((player.PlayerGetRow() & 7) == 0 && s.level > 24) s.level = 0;
-      // Stage A walks backward; stage B forward on rows with bit 3 clear, backward on the rest.
-      const bool forward = stage == GridStage::kB && (player.PlayerGetRow() & 8) == 0;
-      const int sign = forward ? 1 : -1;
-      s.x = static_cast<std::int16_t>(s.x + sign * GridStepX[s.step]);
-      s.y = static_cast<std::int16_t>(s.y + sign * GridStepY[s.step]);
+      GridTick(s, stage, n, [&player] { return player.PlayerGetRow(); });
     }
     const int off = (s.y & 15) * 16 + (s.x & 15);
     // Written before the retrace wait, so the new colours take effect in that retrace.
@@ -101,7 +82,7 @@ void RunPaletteScrollPicture(RotozoomContext& ctx) {
   }
   cpu.WriteBlock(frame::kVideoSegment, 0, picture.data(), kPicturePixels);
 
-  GridState s;
+  GridWalk s;
   ctx.screen.SetTickCount(1);
   RunGridStage(ctx, s, GridStage::kA, grid, 44);
   s.step = 8;

@@ -10,12 +10,15 @@
 #include <vector>
 
 #include "assets/rotozoom/rotozoom_assets.h"
+#include "parts/rotozoom/grid_walk.h"
 #include "parts/rotozoom/palette_ramps.h"
 #include "parts/rotozoom/renderers.h"
 #include "parts/rotozoom/rotozoom_part.h"
 #include "parts/rotozoom/rotozoom_tables.h"
 #include "parts/rotozoom/textures.h"
+#include "platform/card/card.h"
 #include "platform/machine.h"
+#include "platform/pic.h"
 #include "screen/screen_library.h"
 #include "support/lambda_program.h"
 
@@ -182,21 +185,73 @@ TEST(Pictures, KeepTheirColourRanges) {
     EXPECT_LE(closing[rotozoom::kPicturePixels + i], 63);
 }
 
+// The step index moves on once per 32-row boundary (stage B by the frame's tick count) and stops
+// at its last entry, whose steps are (2, 3): the show's own song never gets that far.
+TEST(GridWalk, StepIndexStopsAtItsLastEntry) {
+  using rotozoom::GridStage;
+  struct Case {
+    GridStage stage;
+    int from;
+    std::uint16_t frame_ticks;
+    std::vector<int> steps;  // after each boundary
+  };
+  const Case cases[] = {
+      {GridStage::kA, 14, 2, {15, 16, 17, 17, 17}},
+      {GridStage::kB, 8, 1, {9, 10, 11, 12, 13, 14, 15, 16, 17, 17, 17}},
+      {GridStage::kB, 12, 2, {14, 16, 17, 17}},
+  };
+  for (const Case& c : cases) {
+    rotozoom::GridWalk walk;
+    walk.step = c.from;
+    for (std::size_t b = 0; b < c.steps.size(); ++b) {
+      // A boundary row, then the row after it, which opens the latch for the next boundary.
+      for (const std::uint16_t row : {32, 33}) {
+        rotozoom::GridTick(walk, c.stage, c.frame_ticks, [row] { return row; });
+      }
+      EXPECT_EQ(walk.step, c.steps[b]) << "from " << c.from << ", boundary " << b;
+    }
+    // At the last entry a tick moves the grid by (2, 3): forward in stage B on a row with bit 3
+    // clear, backward otherwise.
+    for (const std::uint16_t row : {34, 40}) {
+      const rotozoom::GridWalk before = walk;
+      rotozoom::GridTick(walk, c.stage, c.frame_ticks, [row] { return row; });
+      const int sign = c.stage == GridStage::kB && (row & 8) == 0 ? 1 : -1;
+      EXPECT_EQ(walk.x - before.x, 2 * sign) << "row " << row;
+      EXPECT_EQ(walk.y - before.y, 3 * sign) << "row " << row;
+    }
+  }
+}
+
 TEST(RotozoomProgram, RefusedTextureBlockStopsTheMusicBeforeTheMessage) {
   vpc::MachineConfig config;
   config.dos_folder = SHOW_DATA_FOLDER;
-  // Room for the program and its patterns, not for both 64 KB textures.
-  config.free_paragraphs = (256 + 120) * 64;
+  // Room for the program (256 KB), the module's patterns and the loader's staging block, not for
+  // both 64 KB textures as well.
+  config.free_paragraphs = 16384 + 12288;
   vpc::Machine machine(config);
   vpc::Cpu cpu(machine);
+  constexpr std::uint8_t kCardVector = 0x68 + 11;  // line 11
+  const vpc::FarPtr card_vector = machine.GetVector(kCardVector);
+  const std::uint8_t card_mask = machine.pic().slave().imr & 0x08;
   rotozoom::RotozoomProgram program(cpu);
   const vpc::RunResult result = machine.Run(program, "rotozoom", "f o");
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.console, "Not enough memory, damned!\r\n");
   EXPECT_EQ(program.effect(), rotozoom::Effect::kStartUp);
-  EXPECT_EQ(machine.faults().SeriousCount(), 0u);
   // Text mode: the BIOS mode byte reads 3.
   EXPECT_EQ(cpu.Read8(0x40, 0x49), 3);
+
+  // The music had started (the card's interrupt is routed to line 11) and was stopped: its
+  // vector and mask are back, its timer raises nothing, its voices are silent.
+  ASSERT_GT(program.player().load_result(), 3) << "the module found no memory: no music to stop";
+  EXPECT_EQ(machine.card().routed_line(), 11);
+  EXPECT_EQ(machine.GetVector(kCardVector), card_vector);
+  EXPECT_EQ(machine.pic().slave().imr & 0x08, 0x08);
+  EXPECT_EQ(card_mask, 0x08);
+  cpu.Out8(0x220 + 0x103, 0x45);
+  EXPECT_EQ(cpu.In8(0x220 + 0x105), 0x00) << "timer control";
+  for (int v = 0; v < 14; ++v) EXPECT_EQ(machine.card().voice(v).control & 0x03, 0x03) << v;
+  EXPECT_EQ(machine.faults().SeriousCount(), 0u);
 }
 
 }  // namespace
