@@ -17,6 +17,8 @@
 #include "platform/cpu.h"
 #include "platform/machine.h"
 #include "platform/sinks.h"
+#include "platform/vga/vga.h"
+#include "tests/rotozoom/palette_checks.h"
 
 namespace {
 
@@ -29,22 +31,43 @@ const char* EffectName(Effect effect) {
   return kNames[static_cast<int>(effect)];
 }
 
-// Keeps the last frame of each effect (and the frames' times) once the rotozoom runs.
+using rotozoom_test::Palette;
+using rotozoom_test::PaletteFrame;
+
+Palette DacOf(vpc::Machine& machine) {
+  Palette dac{};
+  for (int c = 0; c < 256; ++c) dac[c] = machine.vga().state().dac.Entry(c);
+  return dac;
+}
+
+// Keeps the last frame of each effect, the frames' times and the DAC at every retrace once the
+// rotozoom runs.
 class EffectFrames : public vpc::DisplaySink {
  public:
   void Present(const vpc::VideoFrame& frame) override {
     if (program_ == nullptr) return;
     frame_times_.push_back(frame.time);
     last_[program_->effect()] = frame;
+    const player::Player& player = program_->player();
+    const std::uint16_t number = player.position_number();
+    palettes_.push_back({program_->effect(),
+                         static_cast<std::uint16_t>(number == 0 ? 0 : number - 1),
+                         player.current_row(), DacOf(*machine_)});
   }
-  void Watch(const rotozoom::RotozoomProgram* program) { program_ = program; }
+  void Watch(rotozoom::RotozoomProgram* program, vpc::Machine* machine) {
+    program_ = program;
+    machine_ = machine;
+  }
   const std::map<Effect, vpc::VideoFrame>& last() const { return last_; }
   const std::vector<vpc::Nanos>& frame_times() const { return frame_times_; }
+  const std::vector<PaletteFrame>& palettes() const { return palettes_; }
 
  private:
-  const rotozoom::RotozoomProgram* program_ = nullptr;
+  rotozoom::RotozoomProgram* program_ = nullptr;
+  vpc::Machine* machine_ = nullptr;
   std::vector<vpc::Nanos> frame_times_;
   std::map<Effect, vpc::VideoFrame> last_;
+  std::vector<PaletteFrame> palettes_;
 };
 
 std::uint8_t ReadIndexed(vpc::Cpu& cpu, std::uint16_t port, std::uint8_t index) {
@@ -61,7 +84,8 @@ struct WatchedRun {
       opening::OpeningProgram opening(cpu);
       opening_result = machine.Run(opening, "opening", "f o");
     }
-    frames.Watch(&program);
+    start_palette = DacOf(machine);
+    frames.Watch(&program, &machine);
     program.SetEffectObserver([this](Effect effect) {
       starts[effect] = machine.Now();
       positions[effect] = program.player().PlayerGetPosition();
@@ -80,6 +104,7 @@ struct WatchedRun {
   vpc::Cpu cpu;
   rotozoom::RotozoomProgram program;
   EffectFrames frames;
+  Palette start_palette{};  // the DAC as the rotozoom found it
   vpc::RunResult opening_result, result;
   std::map<Effect, vpc::Nanos> starts;
   std::map<Effect, std::uint16_t> positions;
@@ -153,6 +178,16 @@ void ExpectHandoverScreen(WatchedRun& run, bool after_opening) {
   EXPECT_EQ(wrong, 0);
 }
 
+void ExpectEffectPalettes(WatchedRun& run) {
+  SCOPED_TRACE("ExpectEffectPalettes");
+  const std::vector<PaletteFrame>& frames = run.frames.palettes();
+  rotozoom_test::ExpectTitlePalettes(frames, run.start_palette);
+  rotozoom_test::ExpectPatternRotozoomPalettes(frames);
+  rotozoom_test::ExpectPlasmaPalettes(frames);
+  rotozoom_test::ExpectGridPalettes(frames);
+  rotozoom_test::ExpectStripePalettes(frames);
+}
+
 void WriteEffectPictures(WatchedRun& run, const std::string& name) {
   SCOPED_TRACE("WriteEffectPictures");
   const std::filesystem::path folder = std::filesystem::path(ROTOZOOM_SCENE_FOLDER) / name;
@@ -182,6 +217,7 @@ TEST(RotozoomRun, AfterTheOpeningRunsToItsExitOnItsMusicPoints) {
   ExpectCleanExit(run);
   ExpectEffectsOnTheirMusicPoints(run);
   ExpectHandoverScreen(run, true);
+  ExpectEffectPalettes(run);
   WriteEffectPictures(run, "after-opening");
 }
 
@@ -192,6 +228,7 @@ TEST(RotozoomRun, OnItsOwnRunsToItsExit) {
   ExpectCleanExit(run);
   ExpectEffectsOnTheirMusicPoints(run);
   ExpectHandoverScreen(run, false);
+  ExpectEffectPalettes(run);
   WriteEffectPictures(run, "standalone");
 }
 
