@@ -9,6 +9,9 @@ namespace vpc {
 
 std::uint8_t Cpu::In8(std::uint16_t port) { return machine_.In8(port); }
 std::uint16_t Cpu::In16(std::uint16_t port) { return machine_.In16(port); }
+std::uint8_t Cpu::PollIn8(std::uint16_t port, std::uint8_t mask, std::uint8_t value) {
+  return machine_.PollIn8(port, mask, value);
+}
 void Cpu::Out8(std::uint16_t port, std::uint8_t value) { machine_.Out8(port, value); }
 void Cpu::Out16(std::uint16_t port, std::uint16_t value) { machine_.Out16(port, value); }
 

@@ -1,6 +1,7 @@
 // The CPU's view of the PC: the one narrow interface the show's code is written against. Ports in
 // 8 and 16 bits, memory by segment and offset (offsets wrap at 64 KB as in real mode), the
-// interrupt flag, software interrupts for DOS and the BIOS, and entry points for interrupt handlers.
+// interrupt flag, software interrupts for DOS and the BIOS, and entry points for interrupt
+// handlers.
 #pragma once
 
 #include <cstddef>
@@ -21,6 +22,10 @@ class Cpu {
   std::uint16_t In16(std::uint16_t port);
   void Out8(std::uint16_t port, std::uint8_t value);
   void Out16(std::uint16_t port, std::uint16_t value);
+  // `while ((In8(port) & mask) != value) {}` as one call: the same reads at the same virtual
+  // times, each 1 microsecond, but the PC skips straight to the next change of the tested bits.
+  // Returns the read that matched.
+  std::uint8_t PollIn8(std::uint16_t port, std::uint8_t mask, std::uint8_t value);
 
   std::uint8_t Read8(std::uint16_t segment, std::uint16_t offset);
   std::uint16_t Read16(std::uint16_t segment, std::uint16_t offset);

@@ -1,5 +1,6 @@
 #include "platform/machine.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/bios.h"
@@ -111,12 +112,26 @@ void Machine::ObserveShared(const void* word, std::uint16_t value) {
   Step(Access{word, value, kSharedReadCost, 0, false});
 }
 
+void Machine::Remember(const Access& access) {
+  history_[history_head_++ & (kPollHistory - 1)] = access;
+  if (history_size_ < kPollHistory) ++history_size_;
+}
+
+Nanos Machine::LoopChange(Nanos port_change) {
+  const Nanos change = std::min(scheduler_.NextEventTime(), port_change);
+  if (change != kNever) return change;
+  if (config_.time_limit == kNever) {
+    faults_.Record(Now(), Fault::kDeadlock, "the program polls for something that cannot change");
+    throw StopRequested("deadlock: the program waits for something that can never happen");
+  }
+  return config_.time_limit + 1;
+}
+
 void Machine::Step(const Access& access) {
   Nanos target = Now() + access.cost;
   if (access.key != nullptr && handler_depth_ == 0 && config_.poll_skipping) {
     // Record the read, then look for a loop: the last `period` reads equal the `period` before.
-    history_[history_head_++ & (kPollHistory - 1)] = access;
-    if (history_size_ < kPollHistory) ++history_size_;
+    Remember(access);
     for (int period = 1; period * 2 <= history_size_; ++period) {
       bool loop = true;
       Nanos turn = 0;
@@ -129,22 +144,16 @@ void Machine::Step(const Access& access) {
       if (!loop) continue;
       // Nothing this loop reads can change before the next event or the next edge of a port it
       // reads; turn the loop in whole turns up to that moment.
-      Nanos change = scheduler_.NextEventTime();
+      Nanos port_change = kNever;
       for (int i = 0; i < period; ++i) {
         const Access& a = Recent(i);
         if (a.is_port) {
           if (PortDevice* device = ports_[a.port]) {
-            change = std::min(change, device->NextChange(a.port, Now()));
+            port_change = std::min(port_change, device->NextChange(a.port, Now()));
           }
         }
       }
-      if (change == kNever) {
-        if (config_.time_limit == kNever) {
-          faults_.Record(Now(), Fault::kDeadlock, "the program polls for something that cannot change");
-          throw StopRequested("deadlock: the program waits for something that can never happen");
-        }
-        change = config_.time_limit + 1;
-      }
+      const Nanos change = LoopChange(port_change);
       // Skip only turns whose reads would all have come before the change, so the first read
       // that runs again sees exactly what the spinning loop would have seen at that time.
       if (change > target) target += (change - target) / turn * turn;
@@ -153,6 +162,34 @@ void Machine::Step(const Access& access) {
   }
   AdvanceTo(target);
   DeliverInterrupts();
+}
+
+std::uint8_t Machine::PollIn8(std::uint16_t port, std::uint8_t mask, std::uint8_t value) {
+  PortDevice* device = ports_[port];
+  for (;;) {
+    if (device == nullptr || handler_depth_ > 0 || !config_.poll_skipping) {
+      const std::uint8_t read = In8(port);
+      if ((read & mask) == value) return read;
+      continue;
+    }
+    const std::uint8_t read = device->In(port);
+    Remember(Access{&ports_[port], read, kPortCost, port, true});
+    Nanos target = Now() + kPortCost;
+    // The read that matches ends the loop: the clock moves on by that read alone.
+    if ((read & mask) != value) {
+      // Every read before the tested bits change (or an event fires) answers the same in those
+      // bits. Jump over them, but stop two turns short of that moment: the two reads there are
+      // the ones a spinning loop made last, so the history ends as the ordinary reads leave it.
+      const Nanos change = LoopChange(device->NextChangeOfBits(port, Now(), mask));
+      if (change > target) {
+        const Nanos turns = (change - 1 - target) / kPortCost;
+        if (turns > 1) target += (turns - 1) * kPortCost;
+      }
+    }
+    AdvanceTo(target);
+    DeliverInterrupts();
+    if ((read & mask) == value) return read;
+  }
 }
 
 void Machine::AdvanceTo(Nanos when) {

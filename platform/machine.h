@@ -72,6 +72,11 @@ class Machine {
   std::uint16_t In16(std::uint16_t port);
   void Out8(std::uint16_t port, std::uint8_t value);
   void Out16(std::uint16_t port, std::uint16_t value);
+  // Reads `port` until (read & mask) == value and returns that read: the same reads at the same
+  // virtual times as `while ((In8(port) & mask) != value) {}`, but the clock jumps straight to
+  // the next edge of the tested bits (or the next event) instead of stopping at every edge of the
+  // others.
+  std::uint8_t PollIn8(std::uint16_t port, std::uint8_t mask, std::uint8_t value);
   void Cli() { interrupt_flag_ = false; }
   void Sti();
   bool InterruptFlag() const { return interrupt_flag_; }
@@ -136,6 +141,10 @@ class Machine {
 
   // Moves the clock by `cost` after an access, or further if the access closed a poll cycle.
   void Step(const Access& access);
+  void Remember(const Access& access);
+  // The first moment the answers of a loop could change: the next event or `port_change`. Ends
+  // the run if nothing can ever change.
+  Nanos LoopChange(Nanos port_change);
   void AdvanceTo(Nanos when);
   void DeliverInterrupts();
   void Dispatch(int vector);

@@ -20,6 +20,11 @@ class PortDevice {
   // to the device meanwhile (a beam edge, a countdown). Changes caused by the device's own armed
   // events need not be reported: the machine never skips past an armed event.
   virtual Nanos NextChange(std::uint16_t /*port*/, Nanos /*now*/) { return kNever; }
+  // The same for the bits of `mask` alone: a device whose other bits move faster (a status port)
+  // can answer later than NextChange, so a wait for those bits skips the other bits' edges.
+  virtual Nanos NextChangeOfBits(std::uint16_t port, Nanos now, std::uint8_t /*mask*/) {
+    return NextChange(port, now);
+  }
 };
 
 }  // namespace vpc

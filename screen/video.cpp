@@ -28,10 +28,8 @@ void ScreenLibrary::SetVideoMode(std::uint8_t mode) {
 
 void ScreenLibrary::WaitRetrace() {
   // A retrace already under way is let pass, so the call always returns at the start of one.
-  while (cpu_.In8(kInputStatus1) & kVerticalRetrace) {
-  }
-  while (!(cpu_.In8(kInputStatus1) & kVerticalRetrace)) {
-  }
+  cpu_.PollIn8(kInputStatus1, kVerticalRetrace, 0);
+  cpu_.PollIn8(kInputStatus1, kVerticalRetrace, kVerticalRetrace);
 }
 
 void ScreenLibrary::SetDacEntry(std::uint8_t index, std::uint8_t red, std::uint8_t green,

@@ -1,6 +1,7 @@
 // How fast the VGA runs a mode-13h program that redraws the whole screen every frame: wait for the
-// retrace through 3DAh, then write 64000 bytes. Reports virtual seconds per wall second with a sink
-// that takes no pixels and with one that takes them, and the wall cost of one retrace wait.
+// retrace through 3DAh (as the screen library waits), then write 64000 bytes. Reports virtual
+// seconds per wall second with a sink that takes no pixels and with one that takes them, and the
+// wall cost of one retrace wait.
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -28,8 +29,10 @@ struct Result {
 };
 
 enum class Draw { kNone, kBlock, kBytes };
+// The screen library's wait (one call per bit change) or a loop of single reads.
+enum class Wait { kPollCall, kSpin };
 
-Result Run(vpc::DisplaySink& sink, Draw draw, double virtual_seconds) {
+Result Run(vpc::DisplaySink& sink, Draw draw, double virtual_seconds, Wait wait = Wait::kPollCall) {
   using Clock = std::chrono::steady_clock;
   vpc::Machine machine;
   vpc::Cpu cpu(machine);
@@ -45,9 +48,14 @@ Result Run(vpc::DisplaySink& sink, Draw draw, double virtual_seconds) {
   std::uint64_t frames = 0;
   while (machine.Now() < end) {
     const auto wait_start = Clock::now();
-    while (cpu.In8(0x3DA) & 0x08) {
-    }
-    while (!(cpu.In8(0x3DA) & 0x08)) {
+    if (wait == Wait::kPollCall) {
+      cpu.PollIn8(0x3DA, 0x08, 0x00);
+      cpu.PollIn8(0x3DA, 0x08, 0x08);
+    } else {
+      while (cpu.In8(0x3DA) & 0x08) {
+      }
+      while (!(cpu.In8(0x3DA) & 0x08)) {
+      }
     }
     waiting += Clock::now() - wait_start;
     for (std::size_t i = 0; i < screen.size(); ++i)
@@ -73,6 +81,7 @@ int main() {
   const Result null_run = Run(null_sink, Draw::kBlock, 60);
   const Result pixel_run = Run(pixel_sink, Draw::kBlock, 60);
   const Result byte_run = Run(null_sink, Draw::kBytes, 60);
+  const Result spins = Run(null_sink, Draw::kNone, 60, Wait::kSpin);
   std::printf("mode 13h, 60 virtual seconds, full redraw each frame:\n");
   std::printf("  null sink:   %8.1f x real time (%llu frames)\n", null_run.speed,
               static_cast<unsigned long long>(null_run.frames));
@@ -81,5 +90,6 @@ int main() {
   std::printf("  byte-by-byte writes, null sink: %8.1f x real time\n", byte_run.speed);
   std::printf("  one retrace wait: %.0f ns (from mid-frame %.0f ns)\n", waits.wait_ns,
               null_run.wait_ns);
+  std::printf("  one retrace wait spinning on single reads: %.0f ns\n", spins.wait_ns);
   return 0;
 }

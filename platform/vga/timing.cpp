@@ -141,17 +141,20 @@ Beam::Status Beam::StatusAt(Nanos now) {
   } else if (line + 1 < t.display_lines) {
     s.until = line_.next;
   } else {
-    std::int64_t edge3_line;
-    if (line < t.retrace_start) {
-      edge3_line = frame0_ + t.retrace_start;
-    } else if (line < t.retrace_end) {
-      edge3_line = frame0_ + t.retrace_end;
-    } else {
-      edge3_line = next_frame0_ + t.retrace_start;
-    }
-    s.until = std::min(TimeOf(next_frame0_, 0), TimeOf(edge3_line, 0));
+    s.until = std::min(TimeOf(next_frame0_, 0), TimeOf(RetraceEdgeLine(line), 0));
   }
   return s;
+}
+
+std::int64_t Beam::RetraceEdgeLine(int line) const {
+  if (line < timing_.retrace_start) return frame0_ + timing_.retrace_start;
+  if (line < timing_.retrace_end) return frame0_ + timing_.retrace_end;
+  return next_frame0_ + timing_.retrace_start;
+}
+
+Nanos Beam::RetraceEdgeAfter(Nanos now) {
+  StatusAt(now);  // finds the beam's line and frame
+  return TimeOf(RetraceEdgeLine(static_cast<int>(line_.abs_line - frame0_)), 0);
 }
 
 void Beam::Retime(Nanos now, const Timing& timing) {

@@ -57,6 +57,8 @@ class Beam {
   // Where the beam is at `now` (not before the last retiming); moves to the next frame lazily.
   Position Locate(Nanos now);
   Status StatusAt(Nanos now);
+  // The next time after `now` at which the vertical retrace bit of input status 1 changes.
+  Nanos RetraceEdgeAfter(Nanos now);
   // New register timing from `now` on; the line the beam is in keeps its start time.
   void Retime(Nanos now, const Timing& timing);
 
@@ -78,6 +80,8 @@ class Beam {
     Nanos start = 0, display_end = 0, next = 0;
   };
   void Wrap(std::int64_t abs_line);
+  // The first line after frame line `line` that starts or ends the retrace.
+  std::int64_t RetraceEdgeLine(int line) const;
   void CacheLine(std::int64_t abs_line);
 
   Timing timing_;

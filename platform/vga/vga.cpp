@@ -182,6 +182,13 @@ Nanos Vga::NextChange(std::uint16_t port, Nanos now) {
   return kNever;
 }
 
+Nanos Vga::NextChangeOfBits(std::uint16_t port, Nanos now, std::uint8_t mask) {
+  // Bit 0 moves twice a line, bit 3 twice a frame; the other bits of input status 1 read 0.
+  if (port != 0x3DA || !ColourPorts() || (mask & 0x01) != 0) return NextChange(port, now);
+  if ((mask & 0x08) != 0) return beam_.RetraceEdgeAfter(now);
+  return kNever;
+}
+
 void Vga::Out(std::uint16_t port, std::uint8_t value) {
   MaybeCatchUp();
   switch (port) {

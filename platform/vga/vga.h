@@ -43,6 +43,7 @@ class Vga : public PortDevice, public VideoWindow {
   std::uint8_t In(std::uint16_t port) override;
   void Out(std::uint16_t port, std::uint8_t value) override;
   Nanos NextChange(std::uint16_t port, Nanos now) override;
+  Nanos NextChangeOfBits(std::uint16_t port, Nanos now, std::uint8_t mask) override;
   std::uint8_t Read(std::uint32_t offset) override;
   void Write(std::uint32_t offset, std::uint8_t value) override;
   void WriteBlock(std::uint32_t offset, const std::uint8_t* bytes, std::size_t count) override;

@@ -60,6 +60,62 @@ TEST(PollSkipping, SeesWhatASpinningLoopSees) {
   EXPECT_EQ(skipping, spinning);
 }
 
+// Waits on bits of the VGA's input status 1 while a timer handler at about 3.3 kHz takes the
+// bus, in text mode and then in mode 12h (another frame length), recording when each wait ended
+// and what it read. With `poll_call` the waits go through PollIn8, else they spin on In8. The
+// table ends with a wait that is over at its first read, which repeats the read before it.
+std::vector<Observation> WaitOnStatus(bool poll_skipping, bool poll_call) {
+  vpc::MachineConfig config;
+  config.poll_skipping = poll_skipping;
+  vpc::Machine machine(config);
+  vpc::Cpu cpu(machine);
+  std::vector<Observation> seen;
+  struct Wait {
+    std::uint8_t mask, value;
+  };
+  // The retrace wait (end of one, start of the next), display on and off, both bits at once.
+  const Wait waits[] = {{0x08, 0x00}, {0x08, 0x08}, {0x01, 0x00}, {0x01, 0x01}, {0x09, 0x00},
+                        {0x09, 0x09}, {0x08, 0x00}, {0x08, 0x08}, {0x08, 0x08}};
+  testing_support::LambdaProgram program([&] {
+    machine.SetVector(0x08, cpu.EntryPoint([&] {
+      cpu.In8(0x3DA);
+      cpu.Out8(0x20, 0x20);
+    }));
+    cpu.Out8(0x43, 0x34);
+    cpu.Out8(0x40, 0x69);
+    cpu.Out8(0x40, 0x01);
+    for (const std::uint8_t mode : {0x03, 0x12}) {
+      vpc::Registers regs;
+      regs.ax = mode;
+      cpu.Int(0x10, regs);
+      for (int round = 0; round < 40; ++round) {
+        for (const Wait& w : waits) {
+          std::uint8_t read;
+          if (poll_call) {
+            read = cpu.PollIn8(0x3DA, w.mask, w.value);
+          } else {
+            while (((read = cpu.In8(0x3DA)) & w.mask) != w.value) {
+            }
+          }
+          seen.push_back({machine.Now(), read});
+        }
+      }
+    }
+    cpu.Out8(0x43, 0x34);
+    cpu.Out8(0x40, 0x00);
+    cpu.Out8(0x40, 0x00);
+  });
+  machine.Run(program, "status", "");
+  return seen;
+}
+
+TEST(PollSkipping, PollCallSeesWhatASpinningLoopSees) {
+  const auto spinning = WaitOnStatus(false, false);
+  ASSERT_EQ(spinning.size(), 2u * 40 * 9);
+  EXPECT_EQ(WaitOnStatus(true, true), spinning);
+  EXPECT_EQ(WaitOnStatus(false, true), spinning);
+}
+
 TEST(PollSkipping, TimeLimitStopsAnEndlessWait) {
   vpc::MachineConfig config;
   config.time_limit = 2 * vpc::kSecond;
