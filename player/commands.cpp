@@ -299,7 +299,7 @@ void Player::Vibrato(int c, std::uint8_t speed, std::uint8_t depth) {
   ChannelState& ch = channels_[c];
   ch.vibrato_position = static_cast<std::uint8_t>(ch.vibrato_position + 4 * speed);
   const bool second_half = (ch.vibrato_position & 0x80) != 0;
-  int v = Waveforms[song_.vibrato_wave & 3][(ch.vibrato_position >> 2) & 31];
+  int v = (*Waveforms[song_.vibrato_wave & 3])[(ch.vibrato_position >> 2) & 31];
   if (second_half && song_.vibrato_wave == 1) v = (256 - v) & 0xFF;
   int delta = (v * depth) >> 7;
   if (!second_half) delta = -delta;  // the period goes down first: the pitch rises first
@@ -311,7 +311,7 @@ void Player::Tremolo(int c, std::uint8_t speed, std::uint8_t depth) {
   ChannelState& ch = channels_[c];
   ch.tremolo_position = static_cast<std::uint8_t>(ch.tremolo_position + 4 * speed);
   const bool second_half = (ch.tremolo_position & 0x80) != 0;
-  int v = Waveforms[song_.tremolo_wave & 3][(ch.tremolo_position >> 2) & 31];
+  int v = (*Waveforms[song_.tremolo_wave & 3])[(ch.tremolo_position >> 2) & 31];
   if (!second_half && song_.tremolo_wave == 1) v = (256 - v) & 0xFF;
   int delta = (v * depth) >> 7;
   if (!second_half) delta = -delta;  // the volume goes down first

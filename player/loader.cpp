@@ -1,6 +1,6 @@
 // The module loader: header, layout and channel count from the signature, all pattern data into
-// one DOS block, every sample through a 64 KB staging block into the card's memory. Everything it
-// reads is descrambled with the data file's one-byte mask.
+// one DOS block, every sample through a 64 KB staging block into the card's memory.
+// Everything it reads is descrambled with the data file's one-byte mask.
 #include <algorithm>
 #include <cstring>
 
@@ -10,20 +10,20 @@
 namespace player {
 
 namespace {
-constexpr std::uint16_t kNameBuffer = 0;      // ModFileName: length byte, name, zeros (256 bytes)
-constexpr std::uint16_t kHeaderBuffer = 256;  // ModHeader (1084 bytes)
+constexpr std::uint16_t kModFileName = 0;  // length byte, name, zeros (256 bytes)
+constexpr std::uint16_t kModHeader = 256;  // 1084 bytes
 constexpr std::uint16_t kHeader31 = 1084;
 constexpr std::uint16_t kHeader15 = 600;
 constexpr std::uint16_t kStagingParagraphs = 4096;
 // Sample lengths live in 16 bits: a longer sample keeps its first 32767 words.
 constexpr std::uint32_t kMaxSampleBytes = 65534;
 
-struct Layout {
+struct ModSignature {
   char signature[4];
   bool any_punctuation;  // only bytes 0 and 2 take part
   std::uint16_t channels;
 };
-constexpr Layout kLayouts[] = {
+constexpr ModSignature kModSignatures[] = {
     {{'M', '.', 'K', '.'}, true, 4},  {{'F', 'L', 'T', '4'}, false, 4},
     {{'6', 'C', 'H', 'N'}, false, 6}, {{'8', 'C', 'H', 'N'}, false, 8},
     {{'O', 'C', 'T', 'A'}, false, 8},
@@ -31,7 +31,7 @@ constexpr Layout kLayouts[] = {
 }  // namespace
 
 std::uint16_t Player::ModLoad(std::string_view name, std::uint32_t offset) {
-  const vpc::FarPtr buffer = ImageData(kNameBuffer);
+  const vpc::FarPtr buffer = ImageData(kModFileName);
   const std::size_t length = std::min<std::size_t>(name.size(), 254);
   cpu_.Write8(buffer.segment, buffer.offset, static_cast<std::uint8_t>(length));
   for (std::uint16_t i = 1; i < 256; ++i) {
@@ -61,7 +61,7 @@ void Player::ModOpenAndRead() {
 }
 
 std::uint8_t Player::HeaderByte(std::uint32_t offset) {
-  const vpc::FarPtr header = ImageData(kHeaderBuffer);
+  const vpc::FarPtr header = ImageData(kModHeader);
   return cpu_.Read8(header.segment, static_cast<std::uint16_t>(header.offset + offset));
 }
 
@@ -89,21 +89,21 @@ void Player::ModRead() {
   }
   music_volume_.Store(64);
 
-  const vpc::FarPtr header = ImageData(kHeaderBuffer);
+  const vpc::FarPtr header = ImageData(kModHeader);
   if (!DosReadBlock(kHeader31, header)) return;
   Descramble(header.segment, header.offset, kHeader31);
 
   channel_count_ = 4;
   std::uint32_t song_at = 0;
-  const Layout* found = nullptr;
-  for (const Layout& layout : kLayouts) {
+  const ModSignature* found = nullptr;
+  for (const ModSignature& known : kModSignatures) {
     bool match = true;
     for (int i = 0; i < 4; ++i) {
-      if (layout.any_punctuation && (i == 1 || i == 3)) continue;
-      match = match && HeaderByte(1080 + i) == static_cast<std::uint8_t>(layout.signature[i]);
+      if (known.any_punctuation && (i == 1 || i == 3)) continue;
+      match = match && HeaderByte(1080 + i) == static_cast<std::uint8_t>(known.signature[i]);
     }
     if (match) {
-      found = &layout;
+      found = &known;
       break;
     }
   }
@@ -138,13 +138,13 @@ void Player::ModRead() {
   pattern_bytes_ = size;
   if (!ReadPatterns(size)) return;
 
-  const std::uint16_t staging = DosAllocBlock(kStagingParagraphs);
-  if (staging == 0xFFFF) {
+  const std::uint16_t staging_block = DosAllocBlock(kStagingParagraphs);
+  if (staging_block == 0xFFFF) {
     load_result_ = static_cast<std::uint16_t>(LoadError::kNoMemory);
     return;
   }
-  ReadSamples(sample_count_, staging);
-  DosFreeBlock(staging);
+  ReadSamples(sample_count_, staging_block);
+  DosFreeBlock(staging_block);
 }
 
 bool Player::ReadPatterns(std::uint32_t size) {
@@ -164,14 +164,15 @@ bool Player::ReadPatterns(std::uint32_t size) {
   return true;
 }
 
-void Player::ReadSamples(int sample_count, std::uint16_t staging) {
+void Player::ReadSamples(int sample_count, std::uint16_t staging_block) {
   next_card_address_ = 0;
   for (int k = 0; k < sample_count; ++k) {
-    LoadSample(k, 20 + 30 * static_cast<std::uint32_t>(k), sample_count == 31, staging);
+    LoadSample(k, 20 + 30 * static_cast<std::uint32_t>(k), sample_count == 31, staging_block);
   }
 }
 
-void Player::LoadSample(int index, std::uint32_t header, bool thirty_one, std::uint16_t staging) {
+void Player::LoadSample(int index, std::uint32_t header, bool thirty_one,
+                        std::uint16_t staging_block) {
   SampleInfo& info = samples_[index];
   const auto word = [this](std::uint32_t at) {
     return static_cast<std::uint32_t>(HeaderByte(at) << 8 | HeaderByte(at + 1));
@@ -211,13 +212,13 @@ void Player::LoadSample(int index, std::uint32_t header, bool thirty_one, std::u
   // The length is set before the read: a sample cut short by the file's end keeps it, but gets no
   // other field and nothing in the card.
   info.length = static_cast<std::uint16_t>(kept);
-  if (!DosReadBlock(static_cast<std::uint16_t>(kept), vpc::FarPtr{staging, 0})) return;
+  if (!DosReadBlock(static_cast<std::uint16_t>(kept), vpc::FarPtr{staging_block, 0})) return;
   info.finetune = finetune;
   info.volume = volume;
   loop_start *= 2;
   loop_length *= 2;
   clip_loop(kept);
-  Descramble(staging, 0, kept);
+  Descramble(staging_block, 0, kept);
 
   // A sample that would run past the card's memory (with its guard byte) is not uploaded: it stays
   // empty, and the samples after it still get their chance.
@@ -225,20 +226,20 @@ void Player::LoadSample(int index, std::uint32_t header, bool thirty_one, std::u
     info.length = 0;
   } else {
     info.card_address = next_card_address_;
-    const std::uint8_t* data = cpu_.Conventional(staging, 0, 0x10000);
+    const std::uint8_t* data = cpu_.Conventional(staging_block, 0, 0x10000);
     for (std::uint32_t i = 0; i < kept; ++i) {
       const std::uint8_t value =
-          data != nullptr ? data[i] : cpu_.Read8(staging, static_cast<std::uint16_t>(i));
+          data != nullptr ? data[i] : cpu_.Read8(staging_block, static_cast<std::uint16_t>(i));
       card_.PokeDram(next_card_address_ + i, value);
     }
     // The card interpolates towards the byte after the last one it plays: a looping sample gets a
     // copy of its loop-start byte there, any other a copy of its own last byte. A loop start on
-    // the byte after the sample names no byte of it (the staging buffer holds an older sample
+    // the byte after the sample names no byte of it (the staging_block buffer holds an older sample
     // there), so that sample gets its last byte too.
     const bool loop_byte = info.loop_start != 0 && info.loop_start < kept;
     const std::uint32_t guard_from = loop_byte ? info.loop_start : kept - 1;
     card_.PokeDram(next_card_address_ + kept,
-                   cpu_.Read8(staging, static_cast<std::uint16_t>(guard_from)));
+                   cpu_.Read8(staging_block, static_cast<std::uint16_t>(guard_from)));
     next_card_address_ += kept + 1;
   }
 
@@ -246,7 +247,7 @@ void Player::LoadSample(int index, std::uint32_t header, bool thirty_one, std::u
   std::uint32_t rest = bytes - kept;
   while (rest > 0) {
     const std::uint32_t piece = std::min<std::uint32_t>(rest, 0xFFFF);
-    if (!DosReadBlock(static_cast<std::uint16_t>(piece), vpc::FarPtr{staging, 0})) return;
+    if (!DosReadBlock(static_cast<std::uint16_t>(piece), vpc::FarPtr{staging_block, 0})) return;
     rest -= piece;
   }
 }

@@ -134,8 +134,8 @@ class Player {
   void ModOpenAndRead();
   void ModRead();
   bool ReadPatterns(std::uint32_t size);
-  void ReadSamples(int sample_count, std::uint16_t staging);
-  void LoadSample(int index, std::uint32_t header, bool thirty_one, std::uint16_t staging);
+  void ReadSamples(int sample_count, std::uint16_t staging_block);
+  void LoadSample(int index, std::uint32_t header, bool thirty_one, std::uint16_t staging_block);
   void Descramble(std::uint16_t segment, std::uint16_t offset, std::uint32_t count);
   void DosOpenRead();
   bool DosReadBlock(std::uint16_t count, vpc::FarPtr buffer);
@@ -151,7 +151,7 @@ class Player {
   void RunTick();
   void RunTickEffects();
   void ReadRow();
-  void ReadCell(int c, const std::uint8_t cell[4]);
+  void ReadCell(int c, const ModCell& cell);
   void LoadPosition(std::uint16_t position, std::uint16_t row);
   std::uint32_t RowOffset(std::uint16_t position, std::uint16_t row) const;
   void RowStartCommand(int c);

@@ -66,11 +66,11 @@ void Player::ReadRow() {
   current_row_.Store(song_.next_row);
   const std::uint32_t row_bytes = 4u * channel_count_;
   for (int c = 0; c < channel_count_; ++c) {
-    std::uint8_t cell[4] = {0, 0, 0, 0};
+    ModCell cell{};
     const std::uint32_t at = song_.row_pointer + 4u * c;
     // Only the pattern block is read; without one (a failed load) every cell is empty.
     if (pattern_block_ != 0 && at + 4 <= pattern_bytes_) {
-      for (std::uint32_t i = 0; i < 4; ++i) {
+      for (std::uint32_t i = 0; i < cell.size(); ++i) {
         const std::uint32_t offset = at + i;
         cell[i] = cpu_.Read8(static_cast<std::uint16_t>(pattern_block_ + (offset >> 4)),
                              static_cast<std::uint16_t>(offset & 0x0F));
@@ -82,7 +82,7 @@ void Player::ReadRow() {
   song_.row_pointer += row_bytes;
 }
 
-void Player::ReadCell(int c, const std::uint8_t cell[4]) {
+void Player::ReadCell(int c, const ModCell& cell) {
   ChannelState& ch = channels_[c];
   std::uint16_t instrument = static_cast<std::uint16_t>((cell[0] & 0xF0) + (cell[2] >> 4));
   std::uint16_t period = static_cast<std::uint16_t>((cell[0] << 8 | cell[1]) & 0x0FFF);

@@ -8,6 +8,10 @@
 
 namespace player {
 
+// One channel's note of one pattern row as stored: instrument high nibble and period in bytes
+// 0 and 1, instrument low nibble and command in byte 2, the command's parameter in byte 3.
+using ModCell = std::array<std::uint8_t, 4>;
+
 // What the loader keeps of one sample, and its mute switch.
 struct SampleInfo {
   std::uint32_t card_address = 0;  // first byte in the card's memory (24 bits)

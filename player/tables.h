@@ -20,8 +20,9 @@ using Waveform = std::array<std::uint8_t, 32>;
 extern const std::array<PeriodRow, 16> PeriodTable;
 // Twice the note index of the first finetune-0 note whose period is not above p.
 extern const std::array<std::uint8_t, kPeriodCount> NoteOfPeriod;
-// First half-cycles of the vibrato and tremolo waves, by wave number 0..3.
-extern const std::array<Waveform, 4> Waveforms;
+// First half-cycles of the vibrato and tremolo waves; Waveforms holds them by wave number 0..3.
+extern const Waveform WaveSine, WaveRamp, WaveSquare, WaveRandom;
+extern const std::array<const Waveform*, 4> Waveforms;
 extern const std::array<std::uint8_t, 66> FadeTable;  // MusicVolume 0..65 -> scale out of 128
 extern const std::array<std::uint8_t, 8> DefaultPan;
 extern const std::array<std::uint8_t, 16> IrqLatchTable;  // GF1 line code by IRQ line
