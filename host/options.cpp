@@ -21,6 +21,7 @@ enum OptionId {
   kScreenshotDir,
   kFullscreen,
   kHeadless,
+  kOverwrite,
   kSmooth,
   kSeconds,
   kSkipEndScroller,
@@ -87,6 +88,8 @@ std::string Usage(Command command, const std::string& name) {
       << "  --data DIR             folder that plays DOS's current directory (holds veldoran.000)\n"
       << "  --record FILE          record instead of showing: FILE.mp4 through ffmpeg, or\n"
       << "                         FILE.y4m with FILE.wav beside it\n"
+      << "  --overwrite            replace files already there; without it --record refuses a\n"
+      << "                         FILE that exists, and other names move on to NAME-2, ...\n"
       << "  --headless             record to a default file instead of opening a window\n"
       << "  --screenshot T[,T...]  save PNG pictures at these show times (seconds or m:ss.s)\n"
       << "  --screenshot-dir DIR   where the pictures go (default: current directory)\n"
@@ -122,6 +125,7 @@ ParseStatus ParseOptions(Command command, int argc, char** argv, Options& option
       {"screenshot-dir", required_argument, nullptr, kScreenshotDir},
       {"fullscreen", no_argument, nullptr, kFullscreen},
       {"headless", no_argument, nullptr, kHeadless},
+      {"overwrite", no_argument, nullptr, kOverwrite},
       {"smooth", no_argument, nullptr, kSmooth},
       {"seconds", required_argument, nullptr, kSeconds},
       {"skip-end-scroller", no_argument, nullptr, kSkipEndScroller},
@@ -162,6 +166,9 @@ ParseStatus ParseOptions(Command command, int argc, char** argv, Options& option
         break;
       case kHeadless:
         options.headless = true;
+        break;
+      case kOverwrite:
+        options.overwrite = true;
         break;
       case kSmooth:
         options.smooth = true;

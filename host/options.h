@@ -23,6 +23,7 @@ struct Options {
   std::filesystem::path screenshot_folder = ".";     // --screenshot-dir
   bool fullscreen = false;
   bool headless = false;
+  bool overwrite = false;  // replace files already under the recording's or screenshots' names
   bool smooth = false;
   vpc::Nanos time_limit = vpc::kNever;  // --seconds
   bool skip_end_scroller = false;       // show only

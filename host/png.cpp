@@ -38,20 +38,30 @@ bool WriteRows(png_structp png, png_infop info, std::FILE* file, int width, int 
 bool WritePng(const std::filesystem::path& path, int width, int height,
               const std::uint32_t* pixels) {
   if (width <= 0 || height <= 0 || pixels == nullptr) return false;
-  std::FILE* file = std::fopen(path.c_str(), "wb");
+  FileHandle file(std::fopen(path.c_str(), "wb"));
   if (file == nullptr) return false;
+  const bool ok = WritePng(std::move(file), width, height, pixels);
+  if (!ok) {
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+  }
+  return ok;
+}
+
+bool WritePng(FileHandle owned, int width, int height, const std::uint32_t* pixels) {
+  if (owned == nullptr) return false;
+  std::FILE* file = owned.release();
+  if (width <= 0 || height <= 0 || pixels == nullptr) {
+    std::fclose(file);
+    return false;
+  }
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, OnWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   std::vector<png_byte> row(static_cast<std::size_t>(width) * 3);
   bool ok = png != nullptr && info != nullptr &&
             WriteRows(png, info, file, width, height, pixels, row.data());
   png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
-  ok = (std::fclose(file) == 0) && ok;
-  if (!ok) {
-    std::error_code ignored;
-    std::filesystem::remove(path, ignored);
-  }
-  return ok;
+  return (std::fclose(file) == 0) && ok;
 }
 
 }  // namespace host

@@ -16,8 +16,7 @@ constexpr std::uint64_t kOne = 1ull << 32;     // 1.0 in the resampler's 32.32 f
 // The WAV beside a Y4M: the recorder hands it sound at one fixed rate only.
 class WavTrack : public AudioTrack {
  public:
-  WavTrack(const std::filesystem::path& path, std::uint32_t rate_hz)
-      : writer_(path), rate_hz_(rate_hz) {}
+  WavTrack(FileHandle file, std::uint32_t rate_hz) : writer_(std::move(file)), rate_hz_(rate_hz) {}
   bool ok() const { return writer_.ok(); }
   bool Write(const std::int16_t* stereo, std::size_t frames) override {
     writer_.Play(stereo, frames, rate_hz_);
@@ -61,6 +60,23 @@ std::vector<std::filesystem::path> Recorder::outputs() const {
   return {settings_.path, WithExtension(settings_.path, ".wav")};
 }
 
+bool Recorder::Create() {
+  if (has_files_) return true;
+  if (failed_) return false;
+  NewFiles files = CreateNewFiles(outputs(), settings_.existing);
+  if (files.files.empty()) {
+    name_taken_ = files.taken;
+    Fail(files.error);
+    return false;
+  }
+  has_files_ = true;
+  settings_.path = files.paths.front();
+  created_ = std::move(files.files);
+  // ffmpeg writes the MP4 under its name itself; the empty file holds the name until then.
+  if (settings_.format == RecordFormat::kMp4) created_.clear();
+  return true;
+}
+
 void Recorder::Fail(const std::string& message) {
   if (!failed_) error_ = message;
   failed_ = true;
@@ -77,6 +93,7 @@ bool Recorder::Open(int width, int height, double refresh_hz) {
   rate_den_ /= common;
   held_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
 
+  if (!Create()) return false;
   if (settings_.format == RecordFormat::kMp4) {
     ffmpeg_ = std::make_unique<FfmpegPipe>(FfmpegPipe::Settings{
         settings_.path, width, height, rate_num_, rate_den_, settings_.audio_rate_hz});
@@ -87,11 +104,12 @@ bool Recorder::Open(int width, int height, double refresh_hz) {
     video_ = &ffmpeg_->video();
     audio_ = &ffmpeg_->audio();
   } else {
-    auto y4m = std::make_unique<Y4mFile>(settings_.path, width, height, rate_num_, rate_den_);
-    auto wav =
-        std::make_unique<WavTrack>(WithExtension(settings_.path, ".wav"), settings_.audio_rate_hz);
+    auto y4m =
+        std::make_unique<Y4mFile>(std::move(created_[0]), width, height, rate_num_, rate_den_);
+    auto wav = std::make_unique<WavTrack>(std::move(created_[1]), settings_.audio_rate_hz);
+    created_.clear();
     if (!y4m->ok() || !wav->ok()) {
-      Fail("cannot create " +
+      Fail("cannot write " +
            (y4m->ok() ? WithExtension(settings_.path, ".wav") : settings_.path).string());
       return false;
     }
@@ -205,9 +223,10 @@ void Recorder::Play(const std::int16_t* stereo, std::size_t frames, std::uint32_
 
 bool Recorder::Finish(vpc::Nanos end) {
   if (finished_) return !failed_;
-  if (!open_) Open(kDefaultWidth, kDefaultHeight, kDefaultRefreshHz);
+  // A run that ends before the grid's first slot records nothing and starts no encoder.
+  if (!open_ && end > 0) Open(kDefaultWidth, kDefaultHeight, kDefaultRefreshHz);
   finished_ = true;
-  if (!failed_) {
+  if (open_ && !failed_) {
     // The grid's slots up to the end, then the sound up to the same moment.
     while (!failed_ && SlotTime(video_frames_) < end) {
       if (!video_->Write(held_.data())) Fail("picture write failed");
@@ -231,6 +250,14 @@ bool Recorder::Finish(vpc::Nanos end) {
     closed = video_file_->Close();
     closed = audio_file_->Close() && closed;
     if (!closed) Fail("closing the recording failed");
+  }
+  created_.clear();
+  if (video_frames_ == 0 && has_files_) {
+    // Nothing to watch (a program that refused its command line): the files made for it go.
+    for (const std::filesystem::path& path : outputs()) {
+      std::error_code ignored;
+      std::filesystem::remove(path, ignored);
+    }
   }
   return !failed_;
 }

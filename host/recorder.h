@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "host/ffmpeg_pipe.h"
+#include "host/new_files.h"
 #include "host/tracks.h"
 #include "platform/sinks.h"
 
@@ -30,6 +31,7 @@ struct RecorderSettings {
   std::filesystem::path path;  // the MP4, or the Y4M (the WAV takes its stem)
   RecordFormat format = RecordFormat::kY4mWav;
   std::uint32_t audio_rate_hz = 44100;
+  Existing existing = Existing::kRefuse;  // for files already under the recording's names
 };
 
 // The format a --record FILE asks for: MP4 for .mp4/.mkv/.mov when ffmpeg is there, else Y4M+WAV
@@ -46,11 +48,18 @@ class Recorder : public vpc::DisplaySink, public vpc::AudioSink {
   explicit Recorder(RecorderSettings settings);
   ~Recorder() override;
 
+  // Creates the recording's files now, under the names outputs() gives afterwards (numbered if
+  // the settings say so). False (with error()) if they cannot be had; name_taken() then says
+  // whether that is because a file is already there. Done by the first frame if not before.
+  bool Create();
+  bool name_taken() const { return name_taken_; }
+
   void Present(const vpc::VideoFrame& frame) override;
   void Play(const std::int16_t* stereo, std::size_t frames, std::uint32_t rate_hz) override;
 
   // Ends the recording at virtual time `end`: fills the grid and the sound up to it and closes
-  // the files. False (with error()) if anything could not be written.
+  // the files. False (with error()) if anything could not be written. A recording of not a
+  // single frame leaves no file behind.
   bool Finish(vpc::Nanos end);
 
   const std::string& error() const { return error_; }
@@ -68,6 +77,9 @@ class Recorder : public vpc::DisplaySink, public vpc::AudioSink {
   void Fail(const std::string& message);
 
   RecorderSettings settings_;
+  std::vector<FileHandle> created_;  // the Y4M and the WAV until Open writes them
+  bool has_files_ = false;
+  bool name_taken_ = false;
   bool open_ = false;
   bool failed_ = false;
   bool finished_ = false;

@@ -11,11 +11,12 @@
 namespace host {
 
 ScreenshotSink::ScreenshotSink(std::filesystem::path folder, std::vector<vpc::Nanos> times,
-                               std::string prefix, vpc::DisplaySink* inner)
+                               std::string prefix, vpc::DisplaySink* inner, Existing existing)
     : folder_(std::move(folder)),
       times_(std::move(times)),
       prefix_(std::move(prefix)),
-      inner_(inner) {
+      inner_(inner),
+      existing_(existing) {
   std::sort(times_.begin(), times_.end());
 }
 
@@ -31,11 +32,17 @@ void ScreenshotSink::Present(const vpc::VideoFrame& frame) {
                   at / vpc::kMillisecond);
     std::error_code ignored;
     std::filesystem::create_directories(folder_, ignored);
-    const std::filesystem::path path = folder_ / name;
-    if (frame.pixels.size() == static_cast<std::size_t>(frame.width) * frame.height &&
-        WritePng(path, frame.width, frame.height, frame.pixels.data())) {
-      written_.push_back(path);
+    if (frame.pixels.size() != static_cast<std::size_t>(frame.width) * frame.height) {
+      ++failures_;
+      continue;
+    }
+    NewFiles file = CreateNewFiles({folder_ / name}, existing_);
+    if (file.files.empty()) {
+      ++failures_;
+    } else if (WritePng(std::move(file.files[0]), frame.width, frame.height, frame.pixels.data())) {
+      written_.push_back(file.paths[0]);
     } else {
+      std::filesystem::remove(file.paths[0], ignored);
       ++failures_;
     }
   }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/new_files.h"
 #include "platform/sinks.h"
 #include "platform/time.h"
 
@@ -15,9 +16,11 @@ namespace host {
 class ScreenshotSink : public vpc::DisplaySink {
  public:
   // Files are named <prefix>-<time in ms>ms.png after the requested time, in `folder` (created if
-  // missing).
+  // missing); a name already taken moves on to the next free number unless `existing` says
+  // otherwise.
   ScreenshotSink(std::filesystem::path folder, std::vector<vpc::Nanos> times,
-                 std::string prefix = "shot", vpc::DisplaySink* inner = nullptr);
+                 std::string prefix = "shot", vpc::DisplaySink* inner = nullptr,
+                 Existing existing = Existing::kNextFreeName);
 
   // The machine asks once, when the sink is attached: pixels are made while shots are pending.
   bool WantsPixels() const override;
@@ -32,6 +35,7 @@ class ScreenshotSink : public vpc::DisplaySink {
   std::size_t next_ = 0;
   std::string prefix_;
   vpc::DisplaySink* inner_;
+  Existing existing_;
   std::vector<std::filesystem::path> written_;
   std::size_t failures_ = 0;
 };

@@ -106,6 +106,7 @@ int RunSession(Command command, const std::string& name, const Options& options,
   // The output: a window unless a recording was asked for or no window can be had.
   std::unique_ptr<WindowSink> window;
   std::optional<std::filesystem::path> record_path = options.record_path;
+  std::string why_default;  // why a recording goes to a default name, when it does
   if (!record_path) {
     const std::filesystem::path fallback = name + (FfmpegAvailable() ? ".mp4" : ".y4m");
     std::string why;
@@ -125,9 +126,7 @@ int RunSession(Command command, const std::string& name, const Options& options,
     }
     if (!window) {
       record_path = fallback;
-      const auto outputs = Recorder(ChooseRecording(fallback, FfmpegAvailable())).outputs();
-      std::fprintf(stderr, "%s: %s: recording to %s instead\n", name.c_str(), why.c_str(),
-                   Names(outputs).c_str());
+      why_default = why;
     }
   }
   std::unique_ptr<Recorder> recorder;
@@ -138,16 +137,28 @@ int RunSession(Command command, const std::string& name, const Options& options,
     display.Add(window.get());
     machine.SetAudioSink(window.get());
   } else {
-    const RecorderSettings recording = ChooseRecording(*record_path, FfmpegAvailable());
-    if (recording.path != *record_path) {
+    RecorderSettings recording = ChooseRecording(*record_path, FfmpegAvailable());
+    const bool format_changed = recording.path != *record_path;
+    recording.existing = options.overwrite     ? Existing::kReplace
+                         : why_default.empty() ? Existing::kRefuse
+                                               : Existing::kNextFreeName;
+    recorder = std::make_unique<Recorder>(recording);
+    if (!recorder->Create()) {
+      std::fprintf(stderr, "%s: %s%s\n", name.c_str(), recorder->error().c_str(),
+                   recorder->name_taken() ? "; --overwrite replaces it" : "");
+      return recorder->name_taken() ? kExitUsage : HostFailed(name);
+    }
+    if (!why_default.empty()) {
+      std::fprintf(stderr, "%s: %s: recording to %s instead\n", name.c_str(), why_default.c_str(),
+                   Names(recorder->outputs()).c_str());
+    } else if (format_changed) {
       const std::string extension = record_path->extension().string();
       const bool encoded = extension == ".mp4" || extension == ".mkv" || extension == ".mov";
       std::fprintf(stderr, "%s: %s: recording to %s instead\n", name.c_str(),
                    encoded ? "ffmpeg is not on PATH"
                            : "the recorder writes .mp4, .mkv or .mov (through ffmpeg) or .y4m",
-                   Names(Recorder(recording).outputs()).c_str());
+                   Names(recorder->outputs()).c_str());
     }
-    recorder = std::make_unique<Recorder>(recording);
     progress = std::make_unique<ProgressLine>(stderr);
     interrupts = std::make_unique<InterruptWatch>();
     display.Add(recorder.get());
@@ -157,8 +168,9 @@ int RunSession(Command command, const std::string& name, const Options& options,
   }
   std::unique_ptr<ScreenshotSink> screenshots;
   if (!options.screenshot_times.empty()) {
-    screenshots =
-        std::make_unique<ScreenshotSink>(options.screenshot_folder, options.screenshot_times, name);
+    screenshots = std::make_unique<ScreenshotSink>(
+        options.screenshot_folder, options.screenshot_times, name, nullptr,
+        options.overwrite ? Existing::kReplace : Existing::kNextFreeName);
     display.Add(screenshots.get());
   }
   machine.SetDisplaySink(&display);
@@ -188,7 +200,9 @@ int RunSession(Command command, const std::string& name, const Options& options,
     if (!report.stopped) machine.card().CatchUp();
     const bool written = recorder->Finish(machine.Now());
     if (progress && ran_any) progress->Done(machine.Now());
-    if (written) {
+    if (written && recorder->video_frames() == 0) {
+      std::fprintf(stderr, "%s: not a single frame to record; no file written\n", name.c_str());
+    } else if (written) {
       std::fprintf(stderr, "%s: recorded %.1f s to %s\n", name.c_str(),
                    static_cast<double>(machine.Now()) / vpc::kSecond,
                    Names(recorder->outputs()).c_str());

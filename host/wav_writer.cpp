@@ -19,7 +19,10 @@ void Put32(std::uint8_t* at, std::uint32_t value) {
 }
 }  // namespace
 
-WavWriter::WavWriter(const std::filesystem::path& path) : file_(std::fopen(path.c_str(), "wb")) {
+WavWriter::WavWriter(const std::filesystem::path& path)
+    : WavWriter(FileHandle(std::fopen(path.c_str(), "wb"))) {}
+
+WavWriter::WavWriter(FileHandle file) : file_(file.release()) {
   if (file_ != nullptr) WriteHeader(0);  // a placeholder until Close knows the sizes
 }
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "host/new_files.h"
 #include "platform/sinks.h"
 
 namespace host {
@@ -17,6 +18,8 @@ class WavWriter : public vpc::AudioSink {
   // Opens `path` for writing; ok() says whether that worked. The header's rate is the rate of the
   // first block played (44100 Hz if none was).
   explicit WavWriter(const std::filesystem::path& path);
+  // Writes into `file`, a new file open for writing.
+  explicit WavWriter(FileHandle file);
   ~WavWriter() override;
   WavWriter(const WavWriter&) = delete;
   WavWriter& operator=(const WavWriter&) = delete;

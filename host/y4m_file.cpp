@@ -18,12 +18,12 @@ std::uint8_t ChromaR(int r, int g, int b) {
 }
 }  // namespace
 
-Y4mFile::Y4mFile(const std::filesystem::path& path, int width, int height, std::uint64_t rate_num,
+Y4mFile::Y4mFile(FileHandle file, int width, int height, std::uint64_t rate_num,
                  std::uint64_t rate_den)
-    : width_(width),
+    : file_(file.release()),
+      width_(width),
       height_(height),
       planes_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3) {
-  file_ = std::fopen(path.c_str(), "wb");
   if (file_ == nullptr) return;
   // Pixel aspect so that width by height fills a 4:3 screen: (4 * height) : (3 * width).
   std::uint64_t aspect_num = 4ull * static_cast<std::uint64_t>(height);

@@ -4,18 +4,18 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <vector>
 
+#include "host/new_files.h"
 #include "host/tracks.h"
 
 namespace host {
 
 class Y4mFile : public VideoTrack {
  public:
-  // `rate_num / rate_den` frames a second; the pixel aspect makes the picture 4:3 on screen.
-  Y4mFile(const std::filesystem::path& path, int width, int height, std::uint64_t rate_num,
-          std::uint64_t rate_den);
+  // Writes into `file`, a new file open for writing; `rate_num / rate_den` frames a second; the
+  // pixel aspect makes the picture 4:3 on screen.
+  Y4mFile(FileHandle file, int width, int height, std::uint64_t rate_num, std::uint64_t rate_den);
   ~Y4mFile() override;
   bool ok() const { return file_ != nullptr; }
   bool Write(const std::uint32_t* pixels) override;

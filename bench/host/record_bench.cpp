@@ -11,6 +11,7 @@
 #include "host/starter.h"
 #include "platform/card/card.h"
 #include "platform/machine.h"
+#include "tests/support/temp_folder.h"
 
 namespace host_bench {
 namespace {
@@ -46,17 +47,18 @@ void BM_NullSinks(benchmark::State& state) {
 }
 
 void Record(benchmark::State& state, host::RecordFormat format, const char* name) {
-  const auto path = std::filesystem::temp_directory_path() / name;
+  const testing_support::TempFolder folder("host_bench");
   std::unique_ptr<host::Recorder> recorder;
   RunFor(state, [&](vpc::Machine& machine) {
-    recorder = std::make_unique<host::Recorder>(host::RecorderSettings{path, format, 44100});
+    // Every iteration writes the same files again.
+    recorder = std::make_unique<host::Recorder>(
+        host::RecorderSettings{folder / name, format, 44100, host::Existing::kReplace});
     machine.SetDisplaySink(recorder.get());
     machine.SetAudioSink(recorder.get());
     return [&](vpc::Nanos end) {
       if (!recorder->Finish(end)) state.SkipWithError(recorder->error().c_str());
     };
   });
-  for (const auto& output : recorder->outputs()) std::filesystem::remove(output);
 }
 
 void BM_RecordY4mWav(benchmark::State& state) {

@@ -57,7 +57,7 @@ TEST(CommandLine, ReadsEveryOption) {
   const Parsed parsed =
       Parse(host::Command::kShow,
             {"--data", "/d", "--record", "out.mp4", "--screenshot", "2,1:00.5", "--screenshot-dir",
-             "shots", "--fullscreen", "--headless", "--smooth", "--seconds", "1.5",
+             "shots", "--fullscreen", "--headless", "--overwrite", "--smooth", "--seconds", "1.5",
              "--skip-end-scroller", "--card-port", "260", "--card-irq", "7"});
   ASSERT_EQ(parsed.status, host::ParseStatus::kRun) << parsed.error;
   const host::Options& o = parsed.options;
@@ -65,7 +65,8 @@ TEST(CommandLine, ReadsEveryOption) {
   EXPECT_EQ(o.record_path->string(), "out.mp4");
   EXPECT_EQ(o.screenshot_times, (std::vector<vpc::Nanos>{2 * vpc::kSecond, 60'500'000'000}));
   EXPECT_EQ(o.screenshot_folder.string(), "shots");
-  EXPECT_TRUE(o.fullscreen && o.headless && o.smooth && o.skip_end_scroller && o.card_given);
+  EXPECT_TRUE(o.fullscreen && o.headless && o.overwrite && o.smooth && o.skip_end_scroller &&
+              o.card_given);
   EXPECT_EQ(o.time_limit, 1'500'000'000);
   EXPECT_EQ(o.card_port, 0x260);
   EXPECT_EQ(o.card_irq, 7);
