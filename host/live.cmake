@@ -1,6 +1,7 @@
 # The live and recording host: window and sound, pacing, recorder, starter and command line.
 target_sources(host PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/card_letters.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/catch_up.cpp
   ${CMAKE_CURRENT_LIST_DIR}/catalog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/data_folder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ffmpeg_pipe.cpp

@@ -25,6 +25,8 @@ enum OptionId {
   kSmooth,
   kSeconds,
   kSkipEndScroller,
+  kFrom,
+  kCold,
   kCardPort,
   kCardIrq,
 };
@@ -76,9 +78,11 @@ std::string Usage(Command command, const std::string& name) {
     const bool scroller = name == "credits";
     out << "Usage: " << name << " [OPTION]... [--] PORT-LETTER IRQ-LETTER"
         << (scroller ? " END-SCROLLER" : "") << "\n"
-        << "Runs one program of the show alone on a fresh virtual PC with its DOS command line\n"
-        << "(e.g. '" << name << " f o" << (scroller ? " 0" : "")
-        << "' for a card at 220h on line 11).\n";
+        << "Runs one program of the show with its DOS command line (e.g. '" << name << " f o"
+        << (scroller ? " 0" : "") << "' for a card\n"
+        << "at 220h on line 11). The programs that come before it in the show run first on the\n"
+        << "same virtual PC, unseen and unheard, so that it starts from the screen they leave;\n"
+        << "show times count from its own start.\n";
     if (scroller) {
       out << "END-SCROLLER is required: 1 ends the program before its end scroller, anything\n"
           << "else (e.g. 0) shows it.\n";
@@ -100,7 +104,11 @@ std::string Usage(Command command, const std::string& name) {
       << "  --card-irq N           the sound card's interrupt line: 2 3 5 7 11 12 15 (default "
          "11)\n";
   if (command == Command::kShow) {
-    out << "  --skip-end-scroller    end the last program before its end scroller\n";
+    out << "  --skip-end-scroller    end the last program before its end scroller\n"
+        << "  --from NAME            start at program NAME; the ones before it run unseen first,\n"
+        << "                         and show times count from NAME's start\n";
+  } else {
+    out << "  --cold                 run the program alone on a freshly booted PC\n";
   }
   out << "  --help                 show this help and exit\n"
       << "\n"
@@ -129,6 +137,8 @@ ParseStatus ParseOptions(Command command, int argc, char** argv, Options& option
       {"smooth", no_argument, nullptr, kSmooth},
       {"seconds", required_argument, nullptr, kSeconds},
       {"skip-end-scroller", no_argument, nullptr, kSkipEndScroller},
+      {"from", required_argument, nullptr, kFrom},
+      {"cold", no_argument, nullptr, kCold},
       {"card-port", required_argument, nullptr, kCardPort},
       {"card-irq", required_argument, nullptr, kCardIrq},
       {"help", no_argument, nullptr, 'h'},
@@ -188,6 +198,20 @@ ParseStatus ParseOptions(Command command, int argc, char** argv, Options& option
           return ParseStatus::kError;
         }
         options.skip_end_scroller = true;
+        break;
+      case kFrom:
+        if (command != Command::kShow) {
+          error = "--from belongs to the show; a program starts from its own beginning";
+          return ParseStatus::kError;
+        }
+        options.from = value;
+        break;
+      case kCold:
+        if (command != Command::kProgram) {
+          error = "--cold belongs to the programs run alone";
+          return ParseStatus::kError;
+        }
+        options.cold = true;
         break;
       case kCardPort: {
         char* end = nullptr;

@@ -27,6 +27,8 @@ struct Options {
   bool smooth = false;
   vpc::Nanos time_limit = vpc::kNever;  // --seconds
   bool skip_end_scroller = false;       // show only
+  std::optional<std::string> from;      // show only: the program the viewer's run starts at
+  bool cold = false;                    // program only: no catch-up, a freshly booted PC
   std::uint16_t card_port = 0x220;
   int card_irq = 11;
   bool card_given = false;                 // --card-port or --card-irq was on the command line

@@ -43,6 +43,12 @@ void ProgressLine::SetProgram(const std::string& name, vpc::Nanos show_time) {
   printed_ = true;
 }
 
+void ProgressLine::CaughtUp(vpc::Nanos caught_up_to) {
+  Print(caught_up_to, true);
+  printed_ = false;
+  wall_start_ = WallClock::Now();
+}
+
 void ProgressLine::Done(vpc::Nanos show_time) { Print(show_time, true); }
 
 }  // namespace host

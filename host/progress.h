@@ -1,4 +1,5 @@
-// The progress line of an unpaced run on standard error: the program running, the show time and
+// The progress line of an unpaced run (a recording, or the catch-up before a shown program) on
+// standard error: the program running, the show time and
 // the speed against real time. On a terminal it rewrites itself a few times a second; into a file
 // it writes one line per program and one at the end.
 #pragma once
@@ -17,6 +18,8 @@ class ProgressLine : public vpc::DisplaySink {
   void Present(const vpc::VideoFrame& frame) override;
 
   void SetProgram(const std::string& name, vpc::Nanos show_time);
+  // Ends the catch-up's line at `caught_up_to`; the show time and the speed start over from 0.
+  void CaughtUp(vpc::Nanos caught_up_to);
   // The last line, ended with a newline.
   void Done(vpc::Nanos show_time);
   // Show seconds per wall second since the first frame.

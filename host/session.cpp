@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "host/card_letters.h"
+#include "host/catch_up.h"
 #include "host/data_folder.h"
 #include "host/fan_out.h"
 #include "host/ffmpeg_pipe.h"
@@ -14,7 +15,6 @@
 #include "host/progress.h"
 #include "host/recorder.h"
 #include "host/screenshot.h"
-#include "host/starter.h"
 #include "host/window_sink.h"
 #include "platform/card/card.h"
 #include "platform/keyboard.h"
@@ -23,15 +23,6 @@
 namespace host {
 
 namespace {
-
-std::string JoinArguments(const std::vector<std::string>& arguments) {
-  std::string joined;
-  for (const std::string& argument : arguments) {
-    if (!joined.empty()) joined += ' ';
-    joined += argument;
-  }
-  return joined;
-}
 
 // DOS ends its lines with CR LF; a Linux terminal wants LF.
 void PrintConsole(std::string_view text) {
@@ -66,6 +57,13 @@ int HostFailed(const std::string& name) {
 
 int RunSession(Command command, const std::string& name, const Options& options,
                const Catalog& catalog) {
+  if (options.from && catalog.Find(*options.from) == nullptr) {
+    std::string names;
+    for (const CatalogEntry& entry : catalog.entries()) names += " " + entry.name;
+    std::fprintf(stderr, "%s: --from: '%s' is not a program of the show; it has%s\n", name.c_str(),
+                 options.from->c_str(), names.c_str());
+    return kExitUsage;
+  }
   const DataFolderChoice data = ChooseDataFolder(options.data_folder);
   if (data.folder.empty()) {
     std::fprintf(stderr, "%s: %s is not in %s; build it or pass --data DIR\n", name.c_str(),
@@ -76,10 +74,10 @@ int RunSession(Command command, const std::string& name, const Options& options,
   config.dos_folder = data.folder;
   config.card_port = options.card_port;
   config.card_irq = options.card_irq;
-  config.time_limit = options.time_limit;
-  std::vector<PlannedRun> plan;
+  CatchUpPlan plan;
   if (command == Command::kShow) {
-    plan = ShowPlan(catalog, config, options.skip_end_scroller);
+    plan = *ShowFrom(catalog, config, options.skip_end_scroller,
+                     options.from.value_or(catalog.entries().front().name));
   } else {
     const CatalogEntry* entry = catalog.Find(name);
     if (entry == nullptr || !entry->factory) {
@@ -97,11 +95,11 @@ int RunSession(Command command, const std::string& name, const Options& options,
     if (const auto notice = UnraisableLineNotice(options.dos_arguments, entry->argument_count)) {
       std::fprintf(stderr, "%s: %s\n", name.c_str(), notice->c_str());
     }
-    plan.push_back(PlannedRun{name, JoinArguments(options.dos_arguments)});
+    plan = ProgramAfterItsPredecessors(catalog, name, options.dos_arguments, options.cold);
   }
+  const bool catching_up = plan.first_shown > 0;
 
   vpc::Machine machine(config);
-  machine.SetConsole(PrintConsole);
 
   // The output: a window unless a recording was asked for or no window can be had.
   std::unique_ptr<WindowSink> window;
@@ -132,10 +130,24 @@ int RunSession(Command command, const std::string& name, const Options& options,
   std::unique_ptr<Recorder> recorder;
   std::unique_ptr<ProgressLine> progress;
   std::unique_ptr<InterruptWatch> interrupts;
-  FanOutDisplay display;
+  std::unique_ptr<UnseenWindow> unseen_window;
+  FanOutDisplay display;  // what the viewer sees, from the shown start
+  FanOutDisplay unseen;   // the catch-up's frames
+  Viewer viewer;
+  viewer.console = PrintConsole;
+  viewer.time_limit = options.time_limit;
+  viewer.display = &display;
+  viewer.unseen = &unseen;
   if (window) {
     display.Add(window.get());
-    machine.SetAudioSink(window.get());
+    viewer.audio = window.get();
+    if (catching_up) {
+      // The window stays dark but answers, and a progress line says what is being caught up.
+      unseen_window = std::make_unique<UnseenWindow>(*window);
+      progress = std::make_unique<ProgressLine>(stderr);
+      unseen.Add(unseen_window.get());
+      unseen.Add(progress.get());
+    }
   } else {
     RecorderSettings recording = ChooseRecording(*record_path, FfmpegAvailable());
     const bool format_changed = recording.path != *record_path;
@@ -164,7 +176,9 @@ int RunSession(Command command, const std::string& name, const Options& options,
     display.Add(recorder.get());
     display.Add(progress.get());
     display.Add(interrupts.get());
-    machine.SetAudioSink(recorder.get());
+    unseen.Add(progress.get());
+    unseen.Add(interrupts.get());
+    viewer.audio = recorder.get();
   }
   std::unique_ptr<ScreenshotSink> screenshots;
   if (!options.screenshot_times.empty()) {
@@ -173,16 +187,23 @@ int RunSession(Command command, const std::string& name, const Options& options,
         options.overwrite ? Existing::kReplace : Existing::kNextFreeName);
     display.Add(screenshots.get());
   }
-  machine.SetDisplaySink(&display);
 
-  Starter starter(machine, catalog);
-  starter.OnStart([&](const ProgramOutcome& next) {
+  CatchUpRun run(machine, catalog, viewer);
+  bool caught_up = !catching_up;
+  run.OnStart([&](const ProgramOutcome& next, bool unseen_run) {
     if (!next.built) {
       std::fprintf(stderr, "%s: %s is not built yet; skipped\n", name.c_str(), next.name.c_str());
     }
-    if (next.built && progress) progress->SetProgram(next.name, machine.Now());
+    if (!caught_up && !unseen_run && progress) progress->CaughtUp(machine.Now());
+    caught_up = caught_up || !unseen_run;
+    if (!next.built || !progress) return;
+    if (unseen_run) {
+      progress->SetProgram("catching up: " + next.name, machine.Now());
+    } else if (!window) {  // a window run has no progress line once it shows
+      progress->SetProgram(next.name, run.ViewerTime());
+    }
   });
-  const StarterReport report = starter.Run(plan);
+  const StarterReport report = run.Run(plan);
 
   int status = kExitOk;
   bool ran_any = false;
@@ -198,13 +219,13 @@ int RunSession(Command command, const std::string& name, const Options& options,
     }
   } else {
     if (!report.stopped) machine.card().CatchUp();
-    const bool written = recorder->Finish(machine.Now());
-    if (progress && ran_any) progress->Done(machine.Now());
+    const bool written = recorder->Finish(run.ViewerTime());
+    if (progress && ran_any) progress->Done(run.ViewerTime());
     if (written && recorder->video_frames() == 0) {
       std::fprintf(stderr, "%s: not a single frame to record; no file written\n", name.c_str());
     } else if (written) {
       std::fprintf(stderr, "%s: recorded %.1f s to %s\n", name.c_str(),
-                   static_cast<double>(machine.Now()) / vpc::kSecond,
+                   static_cast<double>(run.ViewerTime()) / vpc::kSecond,
                    Names(recorder->outputs()).c_str());
     } else {
       std::fprintf(stderr, "%s: recording failed: %s\n", name.c_str(), recorder->error().c_str());

@@ -134,7 +134,7 @@ WindowSink::WindowSink(std::unique_ptr<Sdl> sdl, KeySink keys)
 
 WindowSink::~WindowSink() { Silence(); }
 
-void WindowSink::PumpEvents() {
+void WindowSink::PumpEvents(bool pass_keys) {
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     switch (event.type) {
@@ -146,7 +146,7 @@ void WindowSink::PumpEvents() {
         break;
       case SDL_KEYDOWN:
       case SDL_KEYUP:
-        if (const auto code = MakeCode(event.key.keysym.scancode); code && keys_) {
+        if (const auto code = MakeCode(event.key.keysym.scancode); code && keys_ && pass_keys) {
           keys_(event.type == SDL_KEYDOWN ? *code : static_cast<std::uint8_t>(*code | kReleaseBit));
         }
         break;
@@ -156,12 +156,21 @@ void WindowSink::PumpEvents() {
   }
 }
 
-void WindowSink::Present(const vpc::VideoFrame& frame) {
-  PumpEvents();
+void WindowSink::StopIfClosed() {
   if (close_requested_) {
     Silence();
     throw vpc::StopRequested("window closed");
   }
+}
+
+void WindowSink::AnswerUnseen() {
+  PumpEvents(false);
+  StopIfClosed();
+}
+
+void WindowSink::Present(const vpc::VideoFrame& frame) {
+  PumpEvents(true);
+  StopIfClosed();
   Sdl& sdl = *sdl_;
   if (sdl.use_surface) {
     DrawIntoSurface(frame);

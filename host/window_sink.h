@@ -42,11 +42,15 @@ class WindowSink : public vpc::DisplaySink, public vpc::AudioSink {
   const Pacer& pacer() const { return pacer_; }
   // Asks the next Present to end the run, as closing the window does.
   void RequestClose() { close_requested_ = true; }
+  // Handles the window's events without showing a frame; keys go nowhere. Throws StopRequested
+  // when the window was closed.
+  void AnswerUnseen();
 
  private:
   struct Sdl;
   WindowSink(std::unique_ptr<Sdl> sdl, KeySink keys);
-  void PumpEvents();
+  void PumpEvents(bool pass_keys);
+  void StopIfClosed();
   void DrawIntoSurface(const vpc::VideoFrame& frame);
   void OpenAudio(std::uint32_t rate_hz);
   void QueueSilence(vpc::Nanos duration);
@@ -62,6 +66,21 @@ class WindowSink : public vpc::DisplaySink, public vpc::AudioSink {
   std::uint32_t audio_rate_hz_ = 0;
   std::uint32_t queued_low_water_ = 0;  // bytes
   std::uint32_t queued_high_water_ = 0;
+};
+
+// The window while the programs before the shown one are caught up through: it stays dark and
+// unpaced, yet answers its events (closing it ends the run) every few frames.
+class UnseenWindow : public vpc::DisplaySink {
+ public:
+  explicit UnseenWindow(WindowSink& window) : window_(window) {}
+  bool WantsPixels() const override { return false; }
+  void Present(const vpc::VideoFrame& frame) override {
+    if (frame.number % kFramesPerAnswer == 0) window_.AnswerUnseen();
+  }
+
+ private:
+  static constexpr std::uint64_t kFramesPerAnswer = 16;
+  WindowSink& window_;
 };
 
 }  // namespace host

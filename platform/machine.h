@@ -113,6 +113,8 @@ class Machine {
   Card& card() { return *card_; }
   Dos& dos() { return *dos_; }
   const MachineConfig& config() const { return config_; }
+  // Moves the time limit (kNever for none), for a run whose limit counts from a later start.
+  void SetTimeLimit(Nanos limit) { config_.time_limit = limit; }
 
   void SetDisplaySink(DisplaySink* sink);
   void SetAudioSink(AudioSink* sink);

@@ -1,4 +1,5 @@
-// One part program as a Linux executable: its DOS command line, a fresh PC of its own.
+// One part program as a Linux executable: its DOS command line, on a PC that first runs the
+// programs before it unseen (or a freshly booted one with --cold).
 #include "host/programs/show_catalog.h"
 #include "host/session.h"
 

@@ -46,6 +46,9 @@ TEST(CommandLine, RejectsWhatItDoesNotUnderstand) {
       {host::Command::kShow, {"--card-irq", "4"}},
       {host::Command::kShow, {"stray"}},  // the show takes no arguments
       {host::Command::kProgram, {"--skip-end-scroller", "f", "o"}},
+      {host::Command::kProgram, {"--from", "tunnel", "f", "o"}},
+      {host::Command::kShow, {"--cold"}},
+      {host::Command::kShow, {"--from"}},  // missing its program
   };
   for (const Case& c : cases) {
     const Parsed parsed = Parse(c.command, c.words);
@@ -70,14 +73,18 @@ TEST(CommandLine, ReadsEveryOption) {
   EXPECT_EQ(o.time_limit, 1'500'000'000);
   EXPECT_EQ(o.card_port, 0x260);
   EXPECT_EQ(o.card_irq, 7);
+  EXPECT_EQ(Parse(host::Command::kShow, {"--from", "tunnel"}).options.from, "tunnel");
   EXPECT_EQ(Parse(host::Command::kShow, {"--help"}).status, host::ParseStatus::kHelp);
 }
 
 TEST(CommandLine, AProgramKeepsItsDosArgumentsAsGiven) {
-  const Parsed parsed = Parse(host::Command::kProgram, {"g", "--seconds", "4", "k", "--", "-1"});
+  const Parsed parsed =
+      Parse(host::Command::kProgram, {"g", "--seconds", "4", "k", "--cold", "--", "-1"});
   ASSERT_EQ(parsed.status, host::ParseStatus::kRun) << parsed.error;
   EXPECT_EQ(parsed.options.dos_arguments, (std::vector<std::string>{"g", "k", "-1"}));
   EXPECT_FALSE(parsed.options.card_given);
+  EXPECT_TRUE(parsed.options.cold);
+  EXPECT_FALSE(Parse(host::Command::kProgram, {"g", "k"}).options.cold);
 }
 
 TEST(CardLetters, NameEveryJumperSettingAndOnlyThose) {
