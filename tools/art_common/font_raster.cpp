@@ -4,20 +4,29 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 namespace art {
 
-FontRaster::FontRaster(const char* path) {
+namespace {
+// Without its letters a maker would still write its fonts and pictures, blank where the letters
+// belong, and the build would ship them: it stops here instead.
+[[noreturn]] void Fail(const char* what, const char* path) {
+  std::fprintf(stderr, "%s: %s %s\n", program_invocation_short_name, what, path);
+  std::exit(1);
+}
+}  // namespace
+
+FontRaster::FontRaster(const char* path) : path_(path) {
   FT_Library lib = nullptr;
-  if (FT_Init_FreeType(&lib) != 0) return;
+  if (FT_Init_FreeType(&lib) != 0) Fail("cannot start FreeType for the font", path);
   library_ = lib;
   FT_Face face = nullptr;
-  if (FT_New_Face(lib, path, 0, &face) != 0) {
-    std::fprintf(stderr, "cannot open font %s\n", path);
-    return;
-  }
+  if (FT_New_Face(lib, path, 0, &face) != 0) Fail("cannot open the font", path);
   face_ = face;
 }
 
@@ -30,9 +39,15 @@ FontRaster::Glyph FontRaster::Render(char ch, int pixel_size) {
   Glyph g;
   FT_Face face = static_cast<FT_Face>(face_);
   FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixel_size));
-  if (FT_Load_Char(face, static_cast<FT_ULong>(static_cast<unsigned char>(ch)), FT_LOAD_RENDER) !=
-      0)
-    return g;
+  const auto code = static_cast<FT_ULong>(static_cast<unsigned char>(ch));
+  if (FT_Get_Char_Index(face, code) == 0) {
+    const std::string what = std::string("no letter '") + ch + "' in the font";
+    Fail(what.c_str(), path_.c_str());
+  }
+  if (FT_Load_Char(face, code, FT_LOAD_RENDER) != 0) {
+    const std::string what = std::string("cannot draw the letter '") + ch + "' of the font";
+    Fail(what.c_str(), path_.c_str());
+  }
   const FT_GlyphSlot slot = face->glyph;
   const FT_Bitmap& bm = slot->bitmap;
   g.width = static_cast<int>(bm.width);

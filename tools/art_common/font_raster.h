@@ -11,12 +11,12 @@ namespace art {
 // the target resolution and box-filter down so that thin strokes keep their weight.
 class FontRaster {
  public:
+  // A font that cannot be opened, or a letter it lacks, ends the maker with a message and exit
+  // status 1.
   explicit FontRaster(const char* path);
   ~FontRaster();
   FontRaster(const FontRaster&) = delete;
   FontRaster& operator=(const FontRaster&) = delete;
-
-  bool Ok() const { return face_ != nullptr; }
 
   struct Glyph {
     int width = 0, rows = 0;
@@ -36,6 +36,7 @@ class FontRaster {
                   float tracking);
 
  private:
+  std::string path_;
   void* library_ = nullptr;  // FT_Library and FT_Face kept opaque so that users need no
   void* face_ = nullptr;     // FreeType headers
 };

@@ -31,10 +31,10 @@ float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 std::vector<std::uint8_t> PaintOverlayFont(const char* font_path) {
   using credits::kOverlayGlyphColumns;
   using credits::kOverlayGlyphRows;
-  OutlineFont font(font_path);
+  art::FontRaster font(font_path);
   // Capitals fill rows 2..14 and stand on row 15; descenders reach row 19.
   constexpr int kCapTop = 2, kBaseline = 15;
-  const int px = font.PixelSizeForCap((kBaseline - kCapTop) * kSuper);
+  const int px = PixelSizeForCap(font, (kBaseline - kCapTop) * kSuper);
   std::vector<std::uint8_t> out(credits::kOverlayGlyphCount * credits::kOverlayGlyphBytes, 0);
   for (std::size_t k = 1; k < credits::kOverlayGlyphCount; ++k) {
     const char ch = kOverlayCharacters[k];
@@ -72,9 +72,9 @@ std::vector<std::uint8_t> PaintScrollerFont(const char* font_path,
   }
   // Slash and dash: capitals of the opening stand on row 15 and fill rows 1..14. The shade falls
   // toward the foot of the glyph as the opening's bevel does.
-  OutlineFont font(font_path);
+  art::FontRaster font(font_path);
   constexpr int kCapTop = 1, kBaseline = 15;
-  const int px = font.PixelSizeForCap((kBaseline - kCapTop) * kSuper);
+  const int px = PixelSizeForCap(font, (kBaseline - kCapTop) * kSuper);
   const char added[2] = {'/', '-'};
   for (int a = 0; a < 2; ++a) {
     const std::size_t k = 32 + static_cast<std::size_t>(a);

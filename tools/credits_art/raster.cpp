@@ -1,11 +1,7 @@
 #include "raster.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 namespace credits_art {
@@ -23,49 +19,16 @@ Coverage Coverage::Downsampled(int factor) const {
   return out;
 }
 
-OutlineFont::OutlineFont(const char* path) {
-  FT_Library lib = nullptr;
-  FT_Face face = nullptr;
-  if (FT_Init_FreeType(&lib) != 0 || FT_New_Face(lib, path, 0, &face) != 0) {
-    std::fprintf(stderr, "credits_art: cannot open font %s\n", path);
-    std::exit(1);
-  }
-  library_ = lib;
-  face_ = face;
-}
-
-OutlineFont::~OutlineFont() {
-  FT_Done_Face(static_cast<FT_Face>(face_));
-  FT_Done_FreeType(static_cast<FT_Library>(library_));
-}
-
-OutlineFont::Glyph OutlineFont::Render(char ch, int pixel_size) {
-  Glyph g;
-  FT_Face face = static_cast<FT_Face>(face_);
-  FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixel_size));
-  if (FT_Load_Char(face, static_cast<unsigned char>(ch), FT_LOAD_RENDER) != 0) return g;
-  const FT_Bitmap& bm = face->glyph->bitmap;
-  g.width = static_cast<int>(bm.width);
-  g.rows = static_cast<int>(bm.rows);
-  g.left = face->glyph->bitmap_left;
-  g.top = face->glyph->bitmap_top;
-  g.coverage.resize(static_cast<size_t>(g.width) * g.rows);
-  for (int y = 0; y < g.rows; ++y)
-    for (int x = 0; x < g.width; ++x)
-      g.coverage[static_cast<size_t>(y) * g.width + x] = bm.buffer[y * bm.pitch + x] / 255.0f;
-  return g;
-}
-
-int OutlineFont::PixelSizeForCap(int cap) {
+int PixelSizeForCap(art::FontRaster& font, int cap) {
   int best = cap, best_err = 1 << 30;
   for (int px = cap; px < cap * 2; ++px) {
-    const int err = std::abs(Render('H', px).top - cap);
+    const int err = std::abs(font.Render('H', px).top - cap);
     if (err < best_err) best_err = err, best = px;
   }
   return best;
 }
 
-Coverage LayOut(const OutlineFont::Glyph& g, int box_w, int box_h, int ink_w, int baseline,
+Coverage LayOut(const art::FontRaster::Glyph& g, int box_w, int box_h, int ink_w, int baseline,
                 bool stretch) {
   Coverage m(box_w, box_h);
   int x0 = g.width, x1 = -1, y0 = g.rows;

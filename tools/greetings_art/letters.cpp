@@ -27,7 +27,6 @@ int SizeForCap(art::FontRaster& font, int cap_rows) {
 
 Coverage RenderLetter(const char* font_path, char ch, int cap_rows) {
   art::FontRaster font(font_path);
-  if (!font.Ok()) return Coverage(0, cap_rows);
   const int size = SizeForCap(font, cap_rows);
   // A canvas twice the cap height square, the baseline at the cap height; then cropped to the ink.
   const int side = cap_rows * 2 * kScale;
@@ -51,7 +50,6 @@ Coverage RenderLetter(const char* font_path, char ch, int cap_rows) {
 Coverage RenderLine(const char* font_path, const std::string& text, int cap_rows, int width,
                     int height, int baseline, float tracking) {
   art::FontRaster font(font_path);
-  if (!font.Ok()) return Coverage(width, height);
   const int size = SizeForCap(font, cap_rows);
   Coverage big(width * kScale, height * kScale);
   const float w = font.StringWidth(text, size, tracking * kScale);

@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdlib>
 
 #include "art.h"
 #include "tools/art_common/font_raster.h"
@@ -104,7 +103,6 @@ Picture PaintEndPicture(const char* title_font_path) {
   }
 
   FontRaster font(title_font_path);
-  if (!font.Ok()) std::exit(1);
   const char* title = "LANTERNFALL";
   const int px = 30;
   Mask hi(kScreenWidth * 4, kScreenHeight * 4);

@@ -104,7 +104,6 @@ void ShadeGlyph(const Mask& hi, int width, uint8_t* out) {
 
 Font PaintFont(const char* font_path) {
   FontRaster font(font_path);
-  if (!font.Ok()) std::exit(1);
   Font f;
   const int px = PixelSizeForCapHeight(font, (kBaseline - kCapTop) * kSuper);
   for (int k = 1; k < kGlyphCount; ++k) {

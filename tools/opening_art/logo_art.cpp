@@ -64,7 +64,6 @@ Rgb TextShade(int shade) {
 
 Picture PaintLogo(const char* font_path) {
   FontRaster font(font_path);
-  if (!font.Ok()) std::exit(1);
   const Mask name = NameCoverage(font);
   const int W = name.Width(), H = name.Height();
   const Mask height = name.Blurred(5);
