@@ -15,6 +15,7 @@
 #include "parts/opening/opening_part.h"
 #include "platform/cpu.h"
 #include "platform/machine.h"
+#include "platform/pit.h"
 #include "platform/sinks.h"
 
 namespace {
@@ -85,6 +86,7 @@ struct WatchedRun {
       if (first_at.count({position, row}) == 0) first_at[{position, row}] = machine.Now();
     });
     machine.SetDisplaySink(&frames);
+    for (const std::uint8_t v : kWatchedVectors) vectors_before[v] = machine.GetVector(v);
     result = machine.Run(program, "opening", arguments);
   }
   vpc::Nanos StartOf(Scene scene) const {
@@ -100,7 +102,19 @@ struct WatchedRun {
   vpc::RunResult result;
   std::vector<SceneStart> starts;
   std::map<std::pair<int, int>, vpc::Nanos> first_at;  // (position, row) -> first row step
+  // The timer's vector and the card's for lines 11 (73h) and 2 (through IRQ 9 to 0Ah, 71h).
+  static constexpr std::uint8_t kWatchedVectors[] = {0x08, 0x73, 0x71, 0x0A};
+  std::map<std::uint8_t, vpc::FarPtr> vectors_before;
 };
+
+// The normal exit takes down what it put up: the timer's vector and rate and the card's vector.
+void ExpectTimerAndCardPutBack(WatchedRun& run) {
+  SCOPED_TRACE("ExpectTimerAndCardPutBack");
+  for (const auto& [vector, before] : run.vectors_before) {
+    EXPECT_EQ(run.machine.GetVector(vector), before) << "vector " << int{vector};
+  }
+  EXPECT_EQ(run.machine.pit().divisor(), 65536u);
+}
 
 void ExpectCleanExit(WatchedRun& run) {
   SCOPED_TRACE("ExpectCleanExit");
@@ -231,6 +245,7 @@ TEST(OpeningRun, RunsFromBootToItsExitOnItsMusicPoints) {
   WatchedRun run(config);
   run.Go();
   ExpectCleanExit(run);
+  ExpectTimerAndCardPutBack(run);
   ExpectScenesInOrderAndOnTime(run);
   ExpectLogoOnTheFirstFrameAfterItsRow(run);
   ExpectBlankScreenUntilTheSlide(run);
@@ -247,6 +262,7 @@ TEST(OpeningRun, RunsToItsExitWithTheCardOnLine2) {
   WatchedRun run(config);
   run.Go("f f");
   ExpectCleanExit(run);
+  ExpectTimerAndCardPutBack(run);
   ExpectShortMusicWaits(run);
 }
 
