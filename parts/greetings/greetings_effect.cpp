@@ -12,8 +12,6 @@ namespace greetings {
 
 namespace {
 constexpr std::uint8_t kMaxScanLine200Rows = 0x41;  // each pixel row two scan lines
-constexpr int kFadeLevels = 64;                     // fade shift 6
-constexpr std::uint16_t kFadeOutPosition = 6;
 }  // namespace
 
 void GreetingsProgram::SetGreetingsPalette() {
@@ -43,43 +41,33 @@ void GreetingsProgram::RunGreetingsPart() {
   cpu_.WriteBlock(scroller_map, 0, ScrollerMapData().data(), ScrollerMapData().size());
   SetGreetingsPalette();
 
-  std::uint8_t a = 0, b = 0;  // phase a: the wave along the bar; phase b: the common angle
   RenderGreetingText(cpu_, text_strip, font_, extents_, GreetingsStringData());
-  int bar_top_row = 199;  // BarTopRow
-  int fade_level = 1;
+  TwisterTickState s;
   screen_.InstallTimer(70);
   EnterScene(Scene::kTwisterFadeIn);
 
   do {
     for (std::uint16_t n = screen_.TakeTicks(); n > 0; --n) {
-      ++a;
-      if ((a & 1) == 0) ++b;
-      if (bar_top_row > 0) --bar_top_row;
-      const std::uint16_t scroll_position = player_.PlayerGetPosition();
-      if (scroll_position > 0 && scroll_position < kFadeOutPosition) {
+      if (TwisterTick(s, [this] { return player_.PlayerGetPosition(); })) {
         scroller_.AdvanceGreetingScroll();
-      }
-      if (player_.PlayerGetPosition() >= kFadeOutPosition) {
-        if (fade_level > 0) --fade_level;
-      } else if (fade_level < kFadeLevels) {
-        ++fade_level;
       }
     }
     screen_.WaitRetrace();
-    for (int y = bar_top_row; y < 200; ++y) {
-      scroller_.DrawTwisterRow(y, TwisterRowIndex(twister_, a, b, y), twister_, twister_texture_);
+    for (int y = s.bar_top_row; y < 200; ++y) {
+      scroller_.DrawTwisterRow(y, TwisterRowIndex(twister_, s.a, s.b, y), twister_,
+                               twister_texture_);
     }
     const std::uint16_t position = player_.PlayerGetPosition();
-    if (position > 0 && position < kFadeOutPosition) {
+    if (position > 0 && position < kTwisterFadeOutPosition) {
       if (scene_ != Scene::kScroller) EnterScene(Scene::kScroller);
       scroller_.DrawMappedScroller(scroller_map, text_strip);
     } else {
-      if (position >= kFadeOutPosition && scene_ != Scene::kTwisterFadeOut) {
+      if (position >= kTwisterFadeOutPosition && scene_ != Scene::kTwisterFadeOut) {
         EnterScene(Scene::kTwisterFadeOut);
       }
-      WriteFadedPalette(cpu_, palette_, fade_level, 6);
+      WriteFadedPalette(cpu_, palette_, s.fade_level, 6);
     }
-  } while (fade_level != 0);
+  } while (s.fade_level != 0);
 
   screen_.RemoveTimer();
   player_.DosFree(text_strip);

@@ -24,6 +24,30 @@ struct PlasmaTables {
 
 void BuildPlasmaTables(PlasmaTables& tables);
 
+// What the plasma's ticks move: the two windows' path phases, the row wave's phase t and the
+// fade level (128 is the palette itself).
+struct PlasmaTickState {
+  std::uint8_t phase1 = 0, phase2 = 0, t = 0;
+  int fade_level = 1;
+};
+
+inline constexpr int kPlasmaFadeLevels = 128;
+
+// One tick: phase 1 moves on every second tick, phase 2 falls by one on each tick that leaves
+// phase 1 on a multiple of 4, t moves on; the fade level falls once `fading` says so (the song
+// at position 8 row 32 or later), before it rises to 128.
+template <typename Fading>
+void PlasmaTick(PlasmaTickState& s, Fading&& fading) {
+  if ((s.t & 1) == 0) ++s.phase1;
+  if ((s.phase1 & 3) == 0) --s.phase2;
+  ++s.t;
+  if (fading()) {
+    if (s.fade_level > 0) --s.fade_level;
+  } else if (s.fade_level < kPlasmaFadeLevels) {
+    ++s.fade_level;
+  }
+}
+
 // A window's top-left texel offset at path step p: row LayerPathY[p], column LayerPathX[p].
 inline std::uint16_t PathOffset(const PlasmaTables& t, std::uint8_t p) {
   return static_cast<std::uint16_t>(t.layer_path_y[p] * 256 + t.layer_path_x[p]);

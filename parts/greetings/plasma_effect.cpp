@@ -11,7 +11,6 @@ namespace greetings {
 namespace {
 constexpr std::uint8_t kMaxScanLine80Rows = 0x44;   // each pixel row five scan lines
 constexpr std::uint8_t kMaxScanLine200Rows = 0x41;  // each pixel row two scan lines
-constexpr int kFadeLevels = 128;                    // fade shift 7
 constexpr std::uint16_t kFadeOutPosition = 8;
 constexpr std::uint16_t kFadeOutRow = 32;
 }  // namespace
@@ -39,29 +38,21 @@ void GreetingsProgram::RunPlasmaPart() {
   BuildMirroredField(cpu_, plasma_layer_texture, PlasmaSourceData());
   SetPlasmaPalette();
 
-  std::uint8_t phase1 = 0, phase2 = 0, t = 0;
-  int fade_level = 1;
+  PlasmaTickState state;
   screen_.InstallTimer(70);
+  const auto fading = [this] {
+    const std::uint16_t position = player_.PlayerGetPosition();
+    return position > kFadeOutPosition ||
+           (position == kFadeOutPosition && player_.PlayerGetRow() >= kFadeOutRow);
+  };
   do {
-    for (std::uint16_t n = screen_.TakeTicks(); n > 0; --n) {
-      if ((t & 1) == 0) ++phase1;
-      if ((phase1 & 3) == 0) --phase2;
-      ++t;
-      const std::uint16_t position = player_.PlayerGetPosition();
-      const bool fading = position > kFadeOutPosition ||
-                          (position == kFadeOutPosition && player_.PlayerGetRow() >= kFadeOutRow);
-      if (fading) {
-        if (fade_level > 0) --fade_level;
-      } else if (fade_level < kFadeLevels) {
-        ++fade_level;
-      }
-    }
-    const std::uint16_t s = PathOffset(plasma_, phase1);
-    const std::uint16_t d = static_cast<std::uint16_t>(PathOffset(plasma_, phase2) - s);
+    for (std::uint16_t n = screen_.TakeTicks(); n > 0; --n) PlasmaTick(state, fading);
+    const std::uint16_t s = PathOffset(plasma_, state.phase1);
+    const std::uint16_t d = static_cast<std::uint16_t>(PathOffset(plasma_, state.phase2) - s);
     screen_.WaitRetrace();
-    DrawPlasmaFrame(cpu_, plasma_, s, d, t, plasma_layer_texture);
-    WriteFadedPalette(cpu_, palette_, fade_level, 7);
-  } while (fade_level != 0);
+    DrawPlasmaFrame(cpu_, plasma_, s, d, state.t, plasma_layer_texture);
+    WriteFadedPalette(cpu_, palette_, state.fade_level, 7);
+  } while (state.fade_level != 0);
 
   screen_.RemoveTimer();
   player_.DosFree(plasma_layer_texture);
