@@ -4,9 +4,11 @@
 // GREETINGS_SCENE_FOLDER.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -19,6 +21,7 @@
 #include "platform/machine.h"
 #include "platform/sinks.h"
 #include "platform/vga/vga.h"
+#include "screen/screen_library.h"
 #include "support/lambda_program.h"
 #ifdef GREETINGS_AFTER_TUNNEL
 #include "parts/tunnel/tunnel_program.h"
@@ -57,7 +60,9 @@ struct SceneStart {
 
 // Keeps two frames of each scene: the first shown 1.5 s into it and the first 8 s into it (or
 // its last, if it is shorter).
-// Also keeps the DAC as the first frame of every scene showed it.
+// Also keeps the DAC as the first and the last frame of every scene showed it, the border colour
+// and CRTC 14h of each scene's first frame, the cube's face bytes as the textured state began,
+// the cube's trails on its pages and the brightest line colour of the ending.
 class SceneFrames : public vpc::DisplaySink {
  public:
   using Dac = std::array<std::array<std::uint8_t, 3>, 256>;
@@ -65,11 +70,32 @@ class SceneFrames : public vpc::DisplaySink {
       : machine_(machine), program_(program) {}
   void Present(const vpc::VideoFrame& frame) override {
     const Scene scene = program_.scene();
+    const vpc::VgaState& vga = machine_.vga().state();
+    Dac dac;
+    for (int i = 0; i < 256; ++i) dac[i] = vga.dac.Entry(i);
     if (scene != current_) {
       current_ = scene;
       scene_start_ = frame.time;
-      Dac& dac = first_dac_[scene];
-      for (int i = 0; i < 256; ++i) dac[i] = machine_.vga().state().dac.Entry(i);
+      first_dac_[scene] = dac;
+      first_border_[scene] = vga.ac.reg[0x11];
+      first_crtc14_[scene] = vga.crtc.reg[0x14];
+      if (scene == Scene::kCubeTextured) face_bytes_ = program_.vectors().object().face_bytes;
+    }
+    last_dac_[scene] = dac;
+    if (scene >= Scene::kCubeFlat && scene <= Scene::kCubePlasmaTextured &&
+        ++paged_frames_ % 4 == 0) {
+      CountTrails(vga);
+    }
+    if (scene == Scene::kCubeEnding) {
+      // The work-buffer window, chained: byte A in plane A mod 4 at location A with its low bits
+      // clear.
+      for (int y = 25; y < 25 + 132; ++y) {
+        for (int x = 118; x < 118 + 144; ++x) {
+          const int a = 320 * y + x;
+          const int v = vga.memory.PlaneByte(a & 3, static_cast<std::uint16_t>(a & 0xFFFC));
+          if (v != 255) ending_brightest_ = std::max(ending_brightest_, v);  // 255: background
+        }
+      }
     }
     const vpc::Nanos age = frame.time - scene_start_;
     if (early_kept_.count(scene) == 0) early_[scene] = frame;
@@ -80,11 +106,47 @@ class SceneFrames : public vpc::DisplaySink {
   const std::map<Scene, vpc::VideoFrame>& early() const { return early_; }
   const std::map<Scene, vpc::VideoFrame>& late() const { return late_; }
   const std::map<Scene, Dac>& first_dac() const { return first_dac_; }
+  const std::map<Scene, Dac>& last_dac() const { return last_dac_; }
+  const std::map<Scene, std::uint8_t>& first_border() const { return first_border_; }
+  const std::map<Scene, std::uint8_t>& first_crtc14() const { return first_crtc14_; }
+  const std::array<std::uint8_t, 6>& face_bytes() const { return face_bytes_; }
+  int trail_pixels() const { return trail_pixels_; }
+  int trail_frames() const { return trail_frames_; }
+  int ending_brightest() const { return ending_brightest_; }
 
  private:
+  // The page on show in states 1..5: every pixel of the cube's area that is not the background
+  // must lie near the cube as it stands now (its eight corners' box, a few pixels wider for the
+  // tick it may have turned since), or older pictures of it are left as trails.
+  void CountTrails(const vpc::VgaState& vga) {
+    constexpr int kMargin = 4;
+    const int start = vga.crtc.reg[0x0C] << 8 | vga.crtc.reg[0x0D];
+    const engine::ObjectRecord& cube = program_.vectors().object();
+    int min_x = 320, max_x = -1, min_y = 200, max_y = -1;
+    for (int v = 0; v < cube.vertex_count; ++v) {
+      min_x = std::min<int>(min_x, cube.projected[v].sx);
+      max_x = std::max<int>(max_x, cube.projected[v].sx);
+      min_y = std::min<int>(min_y, cube.projected[v].sy);
+      max_y = std::max<int>(max_y, cube.projected[v].sy);
+    }
+    for (int y = 4; y <= 167; ++y) {
+      for (int x = 88; x <= 265; ++x) {
+        const auto at = static_cast<std::uint16_t>(start + 80 * y + (x >> 2));
+        if (vga.memory.PlaneByte(x & 3, at) == 255) continue;
+        trail_pixels_ += x < min_x - kMargin || x > max_x + kMargin || y < min_y - kMargin ||
+                         y > max_y + kMargin;
+      }
+    }
+    ++trail_frames_;
+  }
+
   vpc::Machine& machine_;
   const greetings::GreetingsProgram& program_;
-  std::map<Scene, Dac> first_dac_;
+  std::map<Scene, Dac> first_dac_, last_dac_;
+  std::map<Scene, std::uint8_t> first_border_, first_crtc14_;
+  std::array<std::uint8_t, 6> face_bytes_{};
+  int paged_frames_ = 0, trail_pixels_ = 0, trail_frames_ = 0;
+  int ending_brightest_ = 0;
   Scene current_ = Scene::kStartUp;
   vpc::Nanos scene_start_ = 0;
   std::map<Scene, vpc::VideoFrame> early_, late_;
@@ -249,6 +311,83 @@ void ExpectFlashesStartWhite(WatchedRun& run) {
   }
 }
 
+// The DAC of a fresh PC in mode 13h after `set`.
+SceneFrames::Dac DacAfter(const std::function<void(screen::ScreenLibrary&)>& set) {
+  vpc::Machine machine;
+  vpc::Cpu cpu(machine);
+  screen::ScreenLibrary screen(cpu);
+  SceneFrames::Dac dac{};
+  testing_support::LambdaProgram program([&] {
+    screen.SetVideoMode(0x13);
+    set(screen);
+    for (int i = 0; i < 256; ++i) {
+      screen.GetDacEntry(static_cast<std::uint8_t>(i), dac[i][0], dac[i][1], dac[i][2]);
+    }
+  });
+  machine.Run(program, "palette", "");
+  return dac;
+}
+
+void ExpectEntries(const SceneFrames::Dac& got, const SceneFrames::Dac& expected, int first,
+                   int last, const char* what) {
+  for (int i = first; i <= last; ++i) EXPECT_EQ(got[i], expected[i]) << what << ", entry " << i;
+}
+
+// Once the fade-in has reached its top the twister's bands show their gradients at full level.
+void ExpectTwisterPaletteAtFullLevel(WatchedRun& run) {
+  SCOPED_TRACE("ExpectTwisterPaletteAtFullLevel");
+  const SceneFrames::Dac expected = DacAfter([](screen::ScreenLibrary& s) {
+    s.SetDacEntry(0, 8, 8, 16);
+    s.SetDacMirrorGradient(1, 31, 8, 8, 16, 8, 8, 16);
+    s.SetDacMirrorGradient(32, 63, 8, 0, 0, 58, 16, 16);
+    s.SetDacMirrorGradient(64, 95, 4, 0, 8, 32, 16, 58);
+    s.SetDacMirrorGradient(96, 127, 16, 16, 58, 0, 0, 8);
+    s.SetDacMirrorGradient(128, 159, 58, 16, 32, 8, 0, 4);
+    s.SetDacGradient(240, 250, 63, 48, 16, 0, 0, 0);
+  });
+  const SceneFrames::Dac& shown = run.frames.last_dac().at(Scene::kTwisterFadeIn);
+  ExpectEntries(shown, expected, 0, 159, "twister bands");
+  ExpectEntries(shown, expected, 240, 250, "font colours");
+}
+
+// The cube's registers, colours and drawing at the points its driver sets them.
+void ExpectCubeDriverSettings(WatchedRun& run) {
+  SCOPED_TRACE("ExpectCubeDriverSettings");
+  const SceneFrames& f = run.frames;
+  // States 1 to 3 stop writing once their flash has reached the palette itself.
+  const SceneFrames::Dac cube = DacAfter([](screen::ScreenLibrary& s) {
+    const int ramps[12][8] = {{0, 15, 0, 0, 0, 30, 40, 40},      {16, 31, 30, 40, 40, 63, 63, 63},
+                              {32, 47, 63, 63, 63, 40, 30, 30},  {48, 63, 40, 30, 30, 0, 0, 0},
+                              {64, 79, 0, 0, 0, 20, 40, 30},     {80, 95, 20, 40, 30, 10, 50, 30},
+                              {96, 111, 10, 50, 30, 20, 63, 60}, {112, 127, 20, 63, 60, 0, 0, 0},
+                              {128, 143, 0, 0, 0, 30, 0, 0},     {144, 159, 30, 0, 0, 62, 40, 0},
+                              {160, 175, 62, 40, 0, 63, 63, 63}, {176, 191, 63, 63, 63, 0, 0, 0}};
+    for (const auto& r : ramps) {
+      const auto b = [&r](int i) { return static_cast<std::uint8_t>(r[i]); };
+      s.SetDacGradient(b(0), b(1), b(2), b(3), b(4), b(5), b(6), b(7));
+    }
+    s.SetDacEntry(0, 0, 0, 0);
+    s.SetDacGradient(1, 140, 8, 8, 63, 0, 0, 0);
+  });
+  for (const Scene scene : {Scene::kCubeFlat, Scene::kCubeDepthShaded, Scene::kCubeGouraud}) {
+    ExpectEntries(f.last_dac().at(scene), cube, 0, 191, kSceneNames[static_cast<int>(scene)]);
+  }
+  EXPECT_EQ(f.face_bytes(), (std::array<std::uint8_t, 6>{0, 64, 0, 64, 128, 128}));
+  // Nothing of the cube's last positions is left on the page it is drawn in.
+  EXPECT_GT(f.trail_frames(), 100);
+  EXPECT_EQ(f.trail_pixels(), 0);
+  // Border 254 from the set-up and the burning wireframe, 61 for the fading one.
+  EXPECT_EQ(f.first_border().at(Scene::kCubeBackdrop), 254);
+  EXPECT_EQ(f.first_border().at(Scene::kCubeBurningWireframe), 254);
+  EXPECT_EQ(f.first_border().at(Scene::kCubeFadingWireframe), 61);
+  // Doubleword addressing off for the pages, on again in the chained mode.
+  EXPECT_EQ(f.first_crtc14().at(Scene::kCubeFlat), 0x00);
+  EXPECT_EQ(f.first_crtc14().at(Scene::kCubeAdditiveTextured), 0x40);
+  // The ending's lines start at colour 60, the countdown of 120 halved.
+  EXPECT_GT(f.ending_brightest(), 0);
+  EXPECT_LE(f.ending_brightest(), 60);
+}
+
 void ExpectHandoverScreen(WatchedRun& run) {
   SCOPED_TRACE("ExpectHandoverScreen");
   vpc::Cpu& cpu = run.cpu;
@@ -299,6 +438,8 @@ TEST(GreetingsRun, RunsFromBootToItsExitOnItsMusicPoints) {
   ExpectScenesInOrder(run);
   ExpectScenesOnTheirMusicPoints(run);
   ExpectFlashesStartWhite(run);
+  ExpectTwisterPaletteAtFullLevel(run);
+  ExpectCubeDriverSettings(run);
   ExpectHandoverScreen(run);
   WriteScenePictures(run);
 }

@@ -71,6 +71,25 @@ TEST(StepObjectAngles, AnglesWrapInsideATurn) {
   EXPECT_EQ(obj.angles[2], 2045);
 }
 
+// After k steps from phases 0 and 0 the first window sits at path step k and the second at 2k:
+// offset row(k) x 256 + column(k), delta to row(2k) x 256 + column(2k), values worked out from
+// 64 sin and 64 cos of i pi / 128, plus 64, truncated.
+TEST(StepTexturePhases, PhaseOneStepsByOneAndPhaseTwoByTwo) {
+  GreetingsPc pc;
+  pc.vectors.BuildTables();
+  struct After {
+    int steps;
+    std::uint16_t offset, delta;
+  };
+  const After table[] = {{1, 32577, 2}, {3, 32580, 5}, {40, 25461, 50182}};
+  int steps = 0;
+  for (const After& after : table) {
+    for (; steps < after.steps; ++steps) pc.vectors.StepTexturePhases();
+    EXPECT_EQ(pc.vectors.texture_offset(), after.offset) << after.steps;
+    EXPECT_EQ(pc.vectors.texture_delta(), after.delta) << after.steps;
+  }
+}
+
 TEST(Flash, LevelZeroShowsEveryEntryWhite) {
   GreetingsPc pc;
   pc.Run([&] {
