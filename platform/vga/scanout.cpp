@@ -13,13 +13,9 @@ constexpr std::uint64_t kBorderLine = 0xB0'0000'0000ull;
 constexpr std::uint64_t kBlankLine = 0xB1'0000'0000ull;
 constexpr std::uint64_t kUnscannedLine = 0xB2'0000'0000ull;
 
-// Plane offsets of the eight 8 KB font slots that SR03 can select in plane 2.
-std::uint32_t FontBase(int slot) {
-  return static_cast<std::uint32_t>((slot & 3) << 14 | (slot & 4) << 11);
-}
 }  // namespace
 
-ScanOut::ScanOut() {
+ScanOut::ScanOut() : kept_(kKeptRows) {
   for (int b = 0; b < 256; ++b) {
     std::uint64_t pixels = 0;
     for (int i = 0; i < 8; ++i) pixels |= static_cast<std::uint64_t>((b >> (7 - i)) & 1) << (8 * i);
@@ -38,10 +34,19 @@ void ScanOut::BeginFrame(const Timing& t, VgaState& state, std::uint16_t start_a
   height_ = top_ + active_height_ + t.BottomBorderLines();
   wants_pixels_ = wants_pixels;
   frame_number_ = frame_number;
+  config_dirty_ = true;  // the character width comes from the timing
   if (wants_pixels_) {
     frame_.pixels.resize(static_cast<std::size_t>(width_) * height_);
+    if (width_ != shown_width_ || height_ != shown_height_ || left_ != shown_left_ ||
+        active_width_ != shown_active_width_ || top_ != shown_top_) {
+      shown_.assign(static_cast<std::size_t>(height_), Shown{});
+      shown_width_ = width_, shown_height_ = height_, shown_left_ = left_;
+      shown_active_width_ = active_width_, shown_top_ = top_;
+    }
   } else {
     frame_.pixels.clear();
+    shown_.clear();
+    shown_width_ = -1;
   }
   hash_ = Fnv::kBasis;
 
@@ -72,6 +77,9 @@ void ScanOut::BeginFrame(const Timing& t, VgaState& state, std::uint16_t start_a
 }
 
 void ScanOut::FillRow(int y, std::uint32_t rgb) {
+  const Shown want{kFilled, 0, rgb};
+  if (shown_[static_cast<std::size_t>(y)] == want) return;
+  shown_[static_cast<std::size_t>(y)] = want;
   std::uint32_t* out = frame_.pixels.data() + static_cast<std::size_t>(y) * width_;
   std::fill(out, out + width_, rgb);
 }
@@ -232,8 +240,12 @@ void ScanOut::AdvanceRow(const VgaState& state, int line) {
 void ScanOut::Emit(int y, std::uint32_t* out, VgaState& state, bool same_as_before) {
   const auto& rgb = state.dac.RgbTable();
   const std::uint32_t border = state.ac.Overscan();
-  if (same_as_before && last_y_ == y - 1 && last_dac_serial_ == state.dac.serial() &&
-      last_border_ == border) {
+  const Shown want{row_id_, state.dac.serial(), border};
+  Shown& held = shown_[static_cast<std::size_t>(y)];
+  if (held == want) {
+    // The buffer still holds this line from an earlier frame.
+  } else if (same_as_before && last_y_ == y - 1 && last_dac_serial_ == state.dac.serial() &&
+             last_border_ == border) {
     std::memcpy(out, out - width_, static_cast<std::size_t>(width_) * 4);
   } else {
     const std::uint32_t border_rgb = rgb[border];
@@ -251,6 +263,7 @@ void ScanOut::Emit(int y, std::uint32_t* out, VgaState& state, bool same_as_befo
     std::fill(p + shown * row_repeat_, p + active_width_, 0u);
     std::fill(p + active_width_, out + width_, border_rgb);
   }
+  held = want;
   last_dac_serial_ = state.dac.serial();
   last_border_ = border;
   last_y_ = y;
@@ -286,7 +299,7 @@ void ScanOut::RenderLine(int line, VgaState& state) {
                      (split_ && state.ac.PanResetAtSplit()) ? 0 : state.ac.PelPan()};
     const bool same = reuse_ok_ && key == row_key_;
     if (!same) {
-      BuildRow(state);
+      FetchRow(state, key);
       row_key_ = key;
     }
     reuse_ok_ = true;

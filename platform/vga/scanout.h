@@ -30,8 +30,13 @@ class ScanOut {
   // Completes a frame after `lines_done` lines (the rest show black) and finishes the hash.
   VideoFrame& FinishFrame(int lines_done);
   bool begun() const { return begun_; }
-  // Something that lines are made of changed: the next line cannot reuse the previous row.
+  // Display memory was written: the next line cannot reuse the previous row as it is.
   void Invalidate() { reuse_ok_ = false; }
+  // A register changed: neither the previous row nor rows kept from earlier lines may fit.
+  void RegistersChanged() {
+    reuse_ok_ = false;
+    config_dirty_ = true;
+  }
   // Lines of the frame after the active area that still show (the bottom border).
   static int ScanLines(const Timing& t) { return t.display_lines + t.BottomBorderLines(); }
 
@@ -42,7 +47,50 @@ class ScanOut {
     int pan = 0;
     bool operator==(const RowKey&) const = default;
   };
+  // Every register bit that a row of DAC indices depends on, besides the address counters.
+  struct RowConfig {
+    std::array<std::uint8_t, 7> crtc{};  // CR01, the cursor (0A, 0B, 0E, 0F), CR14, CR17
+    std::uint8_t gc_mode = 0, gc_misc = 0, clocking = 0, fonts = 0;
+    std::array<std::uint8_t, 16> palette{};
+    std::uint8_t ac_mode = 0, plane_enable = 0, colour_select = 0, pel_mask = 0;
+    std::uint8_t layout = 0, char_dots = 0;
+    bool operator==(const RowConfig&) const = default;
+  };
+  // A row kept for later lines and frames: valid while the registers match and no location it
+  // was made from has been written since it was built.
+  struct KeptRow {
+    bool used = false;
+    RowConfig config;
+    RowKey key;
+    int blink = 0;                       // text: the cursor and blink phases of the frame count
+    std::uint64_t built_at = 0;          // memory stamp taken when it was built
+    std::uint32_t first = 0, count = 0;  // the locations it was made from
+    bool text = false;                   // also made from the two font slots
+    std::uint64_t hash = 0;
+    int row_count = 0, row_repeat = 1, shift = 0;
+    bool has_pixels = false;
+    std::vector<std::uint8_t> pixels;
+  };
+  // What line y of the frame buffer holds, so that a line shown again unchanged is not redrawn.
+  struct Shown {
+    std::uint64_t row = 0;  // the built row's stamp, or kFilled
+    std::uint64_t dac_serial = 0;
+    std::uint32_t colour = 0;  // overscan index, or the fill colour
+    bool operator==(const Shown&) const = default;
+  };
+  static constexpr std::uint64_t kFilled = ~0ull;
+  static constexpr int kKeptRows = 1024;
 
+  // Plane offsets of the eight 8 KB font slots that SR03 can select in plane 2.
+  static std::uint32_t FontBase(int slot) {
+    return static_cast<std::uint32_t>((slot & 3) << 14 | (slot & 4) << 11);
+  }
+  // Makes the row for `key`: kept from before if it still holds, else built (and kept).
+  void FetchRow(VgaState& state, const RowKey& key);
+  RowConfig ConfigOf(const VgaState& state) const;
+  // The locations a row at the current counters reads, from the first one on.
+  void Coverage(const VgaState& state, std::uint32_t& first, std::uint32_t& count) const;
+  bool StillHolds(const VgaState& state, const KeptRow& kept) const;
   void BuildRow(VgaState& state);
   void Build256(const VgaState& state, int chars, int pan_pixels);
   void BuildPlanar(const VgaState& state, int chars, int pan_dots);
@@ -78,6 +126,15 @@ class ScanOut {
   std::uint64_t last_dac_serial_ = 0;
   std::uint32_t last_border_ = 0;
   int last_y_ = -1;
+
+  std::uint64_t row_id_ = 0;  // stamp of the row in row_pixels_
+
+  RowConfig config_;  // the registers as the rows now see them, rebuilt when dirty
+  bool config_dirty_ = true;
+  std::vector<KeptRow> kept_;
+  std::vector<Shown> shown_;  // per frame-buffer line
+  int shown_width_ = -1, shown_height_ = -1, shown_left_ = -1, shown_active_width_ = -1,
+      shown_top_ = -1;
 
   std::array<std::uint64_t, 256> expand_{};  // plane byte -> eight pixel bytes, leftmost first
 };

@@ -56,7 +56,7 @@ void Vga::LoadMode(const ModeTable& table, bool clear_memory) {
       state_.memory.WriteBlock(0, zero.data(), zero.size());
     }
   }
-  scan_.Invalidate();
+  scan_.RegistersChanged();
 }
 
 void Vga::SetMode(std::uint8_t mode, bool clear_memory) {
@@ -194,12 +194,12 @@ void Vga::Out(std::uint16_t port, std::uint8_t value) {
   switch (port) {
     case 0x3C0:
       state_.ac.Write(value);
-      scan_.Invalidate();
+      scan_.RegistersChanged();
       return;
     case 0x3C2:
       state_.misc = value;
       Reconfigure();
-      scan_.Invalidate();
+      scan_.RegistersChanged();
       Retime();
       return;
     case 0x3C4:
@@ -208,12 +208,12 @@ void Vga::Out(std::uint16_t port, std::uint8_t value) {
     case 0x3C5:
       state_.seq.reg[state_.seq.index & 0x07] = value;
       Reconfigure();
-      scan_.Invalidate();
+      scan_.RegistersChanged();
       if ((state_.seq.index & 0x07) == 0x01) Retime();
       return;
     case 0x3C6:
       state_.ac.Rebuild(value);
-      scan_.Invalidate();
+      scan_.RegistersChanged();
       return;
     case 0x3C7:
       state_.dac.SetReadIndex(value);
@@ -230,14 +230,14 @@ void Vga::Out(std::uint16_t port, std::uint8_t value) {
     case 0x3CF:
       state_.gc.reg[state_.gc.index & 0x0F] = value;
       Reconfigure();
-      scan_.Invalidate();
+      scan_.RegistersChanged();
       return;
     case 0x3D4:
       if (ColourPorts()) state_.crtc.index = value;
       return;
     case 0x3D5:
       if (ColourPorts() && state_.crtc.Write(value)) {
-        scan_.Invalidate();
+        scan_.RegistersChanged();
         Retime();
       }
       return;

@@ -53,7 +53,10 @@ class Vga : public PortDevice, public VideoWindow {
   const Timing& timing() const { return beam_.timing(); }
   std::uint64_t frames_presented() const { return frames_; }
   // Chain-4 plane offset model (see video_memory.h); the show runs with the default.
-  void SetChain4Layout(Chain4Layout layout) { state_.memory.set_layout(layout); }
+  void SetChain4Layout(Chain4Layout layout) {
+    state_.memory.set_layout(layout);
+    scan_.RegistersChanged();
+  }
 
  private:
   void LoadMode(const ModeTable& table, bool clear_memory);

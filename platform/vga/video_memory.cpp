@@ -1,5 +1,6 @@
 #include "platform/vga/video_memory.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace vpc {
@@ -120,6 +121,7 @@ void VideoMemory::WriteGeneral(std::uint32_t a, std::uint8_t value) {
   const std::uint32_t enabled = Expand4(planes);
   std::uint32_t& cell = planes_[location];
   cell = (cell & ~enabled) | (result & enabled);
+  Touch(location);
 }
 
 void VideoMemory::WriteOther(std::uint32_t a, std::uint8_t value) {
@@ -127,6 +129,7 @@ void VideoMemory::WriteOther(std::uint32_t a, std::uint8_t value) {
     const std::uint32_t enabled = Expand4(map_mask_);
     std::uint32_t& cell = planes_[a];
     cell = (cell & ~enabled) | (Spread(value) & enabled);
+    Touch(a);
   } else {
     WriteGeneral(a, value);
   }
@@ -144,13 +147,28 @@ void VideoMemory::WriteBlock(std::uint32_t offset, const std::uint8_t* bytes, st
       if (at < 0) break;
       std::uint32_t word;
       std::memcpy(&word, bytes, 4);
-      planes_[Chain4Location(static_cast<std::uint32_t>(at))] = word;
+      const std::uint32_t location = Chain4Location(static_cast<std::uint32_t>(at));
+      planes_[location] = word;
+      Touch(location);
       offset += 4;
       bytes += 4;
       count -= 4;
     }
   }
   for (std::size_t i = 0; i < count; ++i) Write(offset + static_cast<std::uint32_t>(i), bytes[i]);
+}
+
+bool VideoMemory::WrittenSince(std::uint32_t first, std::uint32_t count,
+                               std::uint64_t stamp) const {
+  if (count == 0) return false;
+  const std::uint32_t pages =
+      count >= kLocations ? kPages : ((first % kPageLocations) + count - 1) / kPageLocations + 1;
+  std::uint32_t page = (first / kPageLocations) & kPageMask;
+  for (std::uint32_t i = 0; i < std::min(pages, kPages); ++i) {
+    if (page_stamp_[page] >= stamp) return true;
+    page = (page + 1) & kPageMask;
+  }
+  return false;
 }
 
 }  // namespace vpc

@@ -6,6 +6,7 @@
 // k. A latch load, a write-mode-1 copy and a character clock's fetch are each one word.
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -41,7 +42,9 @@ class VideoMemory {
     const std::uint32_t a = static_cast<std::uint32_t>(at);
     if (path_ == Path::kChain4Plain) {
       if (map_mask_ & (1u << (a & 3))) {
-        reinterpret_cast<std::uint8_t*>(planes_.data())[Chain4Location(a) * 4 + (a & 3)] = value;
+        const std::uint32_t location = Chain4Location(a);
+        reinterpret_cast<std::uint8_t*>(planes_.data())[location * 4 + (a & 3)] = value;
+        Touch(location);
       }
       return;
     }
@@ -55,8 +58,18 @@ class VideoMemory {
   }
   void SetPlaneByte(int plane, std::uint16_t at, std::uint8_t value) {
     reinterpret_cast<std::uint8_t*>(planes_.data())[at * 4u + plane] = value;
+    Touch(at);
   }
   std::uint32_t latch() const { return latch_; }
+
+  // Write stamps, so that the scan-out can tell whether what it built from memory still holds:
+  // every page of kPageLocations remembers the stamp that was current when it was last written.
+  static constexpr std::uint32_t kPageLocations = 256;
+  // A stamp later than every write so far; a write from now on marks its page with it or later.
+  std::uint64_t NewStamp() { return ++stamp_; }
+  // Whether any of `count` locations from `first` (wrapping at 64 K) was written at or after
+  // `stamp`.
+  bool WrittenSince(std::uint32_t first, std::uint32_t count, std::uint64_t stamp) const;
 
  private:
   enum class Path { kChain4Plain, kPlanarPlain, kGeneral };
@@ -72,8 +85,15 @@ class VideoMemory {
   void WriteGeneral(std::uint32_t a, std::uint8_t value);
   void WriteOther(std::uint32_t a, std::uint8_t value);
   std::uint32_t Combine(std::uint32_t source) const;
+  void Touch(std::uint32_t location) {
+    page_stamp_[(location / kPageLocations) & kPageMask] = stamp_;
+  }
 
+  static constexpr std::uint32_t kPages = kLocations / kPageLocations;
+  static constexpr std::uint32_t kPageMask = kPages - 1;
   std::vector<std::uint32_t> planes_;
+  std::uint64_t stamp_ = 1;
+  std::array<std::uint64_t, kPages> page_stamp_{};
   std::uint32_t latch_ = 0;
   Chain4Layout layout_ = Chain4Layout::kSpread;
 
