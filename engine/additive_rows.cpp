@@ -2,6 +2,7 @@
 // 320x200 buffer holds (sums wrap at 256), so overlapping faces brighten like glowing glass. The
 // fill is the column scheme turned a quarter: walkers step down rows, and which walker takes which
 // side is chosen by the face's orientation so that the row always runs left to right.
+#include <algorithm>
 #include <cstdint>
 
 #include "engine/object_engine.h"
@@ -22,16 +23,20 @@ std::uint8_t ObjectEngine::AdditiveGouraudIntensity(std::int32_t depth) {
 
 void ObjectEngine::DrawFacesAdditiveTextured(ObjectRecord& obj, std::uint16_t texture,
                                              std::uint16_t buffer) {
-  for (int f = 0; f < obj.face_count; ++f) {
-    const FaceCorners& corners = CopyFaceCorners(obj, f);
+  const int faces = FaceCount(obj);
+  for (int f = 0; f < faces; ++f) {
+    if (!CopyFaceCorners(obj, f)) continue;
+    const FaceCorners& corners = obj.face_corners[f];
     FillQuadAdditiveTextured(corners, BackFaceValue(corners) > 0, texture, buffer);
   }
   CopyObjectWindow(buffer);
 }
 
 void ObjectEngine::DrawFacesAdditiveGouraud(ObjectRecord& obj, std::uint16_t buffer) {
-  for (int f = 0; f < obj.face_count; ++f) {
-    const FaceCorners& corners = CopyFaceCorners(obj, f);
+  const int faces = FaceCount(obj);
+  for (int f = 0; f < faces; ++f) {
+    if (!CopyFaceCorners(obj, f)) continue;
+    const FaceCorners& corners = obj.face_corners[f];
     const std::array<std::int32_t, 4> depths = FaceDepths(obj, f);
     std::array<std::uint8_t, 4> intensities{};
     for (int k = 0; k < kFaceCorners; ++k) intensities[k] = AdditiveGouraudIntensity(depths[k]);
@@ -76,33 +81,49 @@ void ObjectEngine::FillQuadRows(bool front, RowMode mode) {
   // B follows the left side and A the right side whichever way round the corners run.
   walker_a_.direction = front ? +1 : -1;
   walker_b_.direction = static_cast<std::int8_t>(-walker_a_.direction);
-  std::uint16_t row_address = in_.row_offset_table[p[top].y];
-  if (!StartRowEdge(walker_a_, top)) return;
-  if (!StartRowEdge(walker_b_, top)) return;
-  for (;;) {
-    if (mode == RowMode::kGouraud) {
-      FillRowAdditiveGouraud(buffer_ + row_address);
-    } else {
-      FillRowAdditiveTextured(buffer_ + row_address);
+  // Rows above the buffer are walked without drawing; the first row drawn is found in the table.
+  int y = p[top].y;
+  std::uint16_t row_address = in_.row_offset_table[std::clamp(y, 0, kScreenRows - 1)];
+  clipped_ = y < 0;
+  if (StartRowEdge(walker_a_, top) && StartRowEdge(walker_b_, top)) {
+    for (;;) {
+      if (y >= kScreenRows) {
+        clipped_ = true;
+        break;
+      }
+      if (y >= 0) {
+        if (mode == RowMode::kGouraud) {
+          FillRowAdditiveGouraud(row_address);
+        } else {
+          FillRowAdditiveTextured(row_address);
+        }
+      }
+      if (!StepRowEdge(walker_a_)) break;
+      if (!StepRowEdge(walker_b_)) break;
+      if (y >= 0) row_address = static_cast<std::uint16_t>(row_address + 320);
+      ++y;
     }
-    if (!StepRowEdge(walker_a_)) break;
-    if (!StepRowEdge(walker_b_)) break;
-    row_address = static_cast<std::uint16_t>(row_address + 320);
   }
+  ReportClipped("an additive fill");
 }
 
-void ObjectEngine::FillRowAdditive(std::uint8_t* row) {
+void ObjectEngine::FillRowAdditive(std::uint16_t row_address) {
   const std::int16_t xb = walker_b_.minor;
   const std::int16_t xa = walker_a_.minor;
   if (xa <= xb) return;
-  const int w = xa - xb;
   std::array<std::uint16_t, 2> values = walker_b_.values;
   std::array<std::int16_t, 2> steps{};
   for (int i = 0; i < polygon_.interpolants; ++i) {
     steps[i] = static_cast<std::int16_t>(
-        (std::int32_t{walker_a_.values[i]} - std::int32_t{walker_b_.values[i]}) / w);
+        (std::int32_t{walker_a_.values[i]} - std::int32_t{walker_b_.values[i]}) / (xa - xb));
   }
-  std::uint8_t* pixel = row + xb;
+  const Run run = ClipRun(xb, xa, kScreenColumns);
+  if (run.first >= run.end) return;
+  for (int i = 0; i < polygon_.interpolants; ++i) {
+    values[i] = static_cast<std::uint16_t>(values[i] + Advance(steps[i], run.skipped));
+  }
+  const int w = run.end - run.first;
+  std::uint8_t* pixel = buffer_ + row_address + run.first;
   if (polygon_.interpolants == 1) {
     for (int k = 0; k < w; ++k) {
       pixel[k] = static_cast<std::uint8_t>(pixel[k] + (values[0] >> 8));

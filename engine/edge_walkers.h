@@ -59,6 +59,12 @@ struct InterpolatingEdgeWalker {
 using ColumnEdgeWalker = InterpolatingEdgeWalker;
 using RowEdgeWalker = InterpolatingEdgeWalker;
 
+// What `count` steps of `step` add to a 16-bit interpolant: where a clipped run resumes.
+inline std::uint16_t Advance(std::int16_t step, int count) {
+  return static_cast<std::uint16_t>(static_cast<std::uint32_t>(step) *
+                                    static_cast<std::uint32_t>(count));
+}
+
 // Texel coordinates of the four corners of every textured face.
 inline constexpr std::array<std::array<std::uint8_t, 2>, 4> kTextureCornerTable{
     {{0, 0}, {127, 0}, {127, 127}, {0, 127}}};

@@ -1,5 +1,6 @@
 // The small operations around the renderers: clearing what was drawn two frames ago on the back
 // page, clearing and showing the work-buffer window, the moving plasma texture, and the backdrop.
+#include <algorithm>
 #include <cstdint>
 
 #include "engine/object_engine.h"
@@ -23,6 +24,14 @@ void ObjectEngine::ClearDirtyRect(ObjectRecord& obj) {
   DirtyRect& r = obj.dirty_rects[in_.page_flag & 1];
   cpu_.Out8(kSequencerIndex, 0x02);
   cpu_.Out8(kSequencerData, 0x0F);
+  if (r.min_x < 0 || r.min_y < 0 || r.max_x >= kScreenColumns || r.max_y >= kScreenRows) {
+    // Nothing is drawn outside the screen, so a rectangle reaching beyond it is cleared within it.
+    if (!r.Empty()) ReportOutOfRange("dirty rectangle cut at the edge of the screen");
+    r.min_x = std::max<std::int16_t>(r.min_x, 0);
+    r.min_y = std::max<std::int16_t>(r.min_y, 0);
+    r.max_x = std::min<std::int16_t>(r.max_x, kScreenColumns - 1);
+    r.max_y = std::min<std::int16_t>(r.max_y, kScreenRows - 1);
+  }
   if (!r.Empty()) {
     const auto min_byte = static_cast<std::uint16_t>(static_cast<std::uint16_t>(r.min_x) >> 2);
     const auto max_byte = static_cast<std::uint16_t>(static_cast<std::uint16_t>(r.max_x) >> 2);

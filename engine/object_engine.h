@@ -4,13 +4,19 @@
 // work buffer in main memory whose window is then copied to the chained mode-13h screen.
 //
 // Its rotation matrix, polygon buffers and edge walkers are members: one operation runs at a time,
-// from the main loop only. Nothing clips: the owner keeps every projected corner inside columns
-// 0..319 and rows 0..198 (the cube stays within columns 119..261, rows 23..156) and every depth
-// positive. Work buffers and textures are whole DOS blocks, passed by segment.
+// from the main loop only. The owner keeps every projected corner inside columns 0..319 and rows
+// 0..198 (the cube stays within columns 119..261, rows 23..156) and every depth positive; then
+// nothing is clipped. Inputs beyond that never take the engine outside the PC: what a fill, a line
+// or a clear would put outside the 320x200 screen (or work buffer) is left out, angles are taken
+// modulo a turn, counts and vertex numbers beyond the record are cut, and a vertex at depth 0 is
+// put on the centre; each is logged as an out-of-range fault. Pixels left on the screen keep the
+// values the whole fill would give them. Work buffers and textures are whole DOS blocks, passed
+// by segment.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "engine/edge_walkers.h"
 #include "engine/object_record.h"
@@ -30,6 +36,9 @@ inline constexpr std::uint16_t kFadingFireScreenOffset = 14 * 320 + 88;  // 4568
 inline constexpr std::uint16_t kBackgroundColour = 0xFF;
 inline constexpr std::uint8_t kBurningLineColour = 60;
 inline constexpr std::uint16_t kVideoSegment = 0xA000;
+inline constexpr int kScreenColumns = 320;
+inline constexpr int kScreenRows = 200;
+inline constexpr int kAnglesPerTurn = 2048;
 
 // Rotation matrix entries m0..m8, scaled by 256.
 using RotationMatrix = std::array<std::int32_t, 9>;
@@ -117,8 +126,20 @@ class ObjectEngine {
 
  private:
   void BuildRotationMatrix();
-  // Copies the projected corners of face f into obj.face_corners[f] and returns them.
-  static const FaceCorners& CopyFaceCorners(ObjectRecord& obj, int f);
+  // The counts the record can hold, logging any beyond them.
+  int VertexCount(const ObjectRecord& obj);
+  int FaceCount(const ObjectRecord& obj);
+  // Copies the projected corners of face f into obj.face_corners[f]; false (and logged) when the
+  // face names a vertex beyond the record.
+  bool CopyFaceCorners(ObjectRecord& obj, int f);
+  void ReportOutOfRange(const std::string& what);
+  // Rows first..end - 1 of a column or a span, cut to 0..limit - 1; `skipped` is how many were
+  // cut from the start. Marks the current fill as clipped when anything is cut.
+  struct Run {
+    int first = 0, end = 0, skipped = 0;
+  };
+  Run ClipRun(int first, int end, int limit);
+  void ReportClipped(const char* fill);
   static std::array<std::int32_t, 4> FaceDepths(const ObjectRecord& obj, int f);
   void GrowDirtyRect(ObjectRecord& obj, const FaceCorners& corners) const;
   void SelectMapMask();
@@ -143,9 +164,9 @@ class ObjectEngine {
   void FillColumnTextured(std::uint16_t address);
   void FillQuadRows(bool front, RowMode mode);
   // One row between walkers b and a, added into the buffer; the two fills share the set-up.
-  void FillRowAdditiveGouraud(std::uint8_t* row) { FillRowAdditive(row); }
-  void FillRowAdditiveTextured(std::uint8_t* row) { FillRowAdditive(row); }
-  void FillRowAdditive(std::uint8_t* row);
+  void FillRowAdditiveGouraud(std::uint16_t row_address) { FillRowAdditive(row_address); }
+  void FillRowAdditiveTextured(std::uint16_t row_address) { FillRowAdditive(row_address); }
+  void FillRowAdditive(std::uint16_t row_address);
   void DrawOutlines(ObjectRecord& obj, std::uint16_t buffer, std::uint8_t colour);
 
   vpc::Cpu& cpu_;
@@ -164,6 +185,8 @@ class ObjectEngine {
   RowEdgeWalker walker_b_{-1};
   // The line buffer: a face's corners and corner 0 again.
   std::array<Corner, kFaceCorners + 1> line_buffer_{};
+  // Whether the current fill or line left anything out.
+  bool clipped_ = false;
   // Plain pointers the inner loops use for the current call.
   const std::uint8_t* texture_ = nullptr;
   std::uint8_t* buffer_ = nullptr;

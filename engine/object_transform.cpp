@@ -2,6 +2,7 @@
 // by 256 and every product is shifted back arithmetically (towards minus infinity), so the
 // negations must stand exactly where they are written.
 #include <cstdint>
+#include <string>
 
 #include "engine/object_engine.h"
 
@@ -37,13 +38,19 @@ void ObjectEngine::BuildRotationMatrix() {
 
 void ObjectEngine::TransformObject(ObjectRecord& obj) {
   matrix_angles_ = obj.angles;
+  for (std::int16_t& angle : matrix_angles_) {
+    if (angle >= 0 && angle < kAnglesPerTurn) continue;
+    ReportOutOfRange("angle " + std::to_string(angle) + " outside 0..2047, taken modulo 2048");
+    angle = static_cast<std::int16_t>(angle & (kAnglesPerTurn - 1));
+  }
   BuildRotationMatrix();
   const RotationMatrix& m = rotation_matrix_;
   // 32-bit sums that wrap, as the machine's registers do: done in unsigned arithmetic.
   const auto wrap = [](std::int64_t v) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(v)));
   };
-  for (int k = 0; k < obj.vertex_count; ++k) {
+  const int vertex_count = VertexCount(obj);
+  for (int k = 0; k < vertex_count; ++k) {
     const std::int64_t x = obj.vertices[k].x;
     const std::int64_t y = obj.vertices[k].y;
     const std::int64_t z = obj.vertices[k].z;
@@ -56,8 +63,15 @@ void ObjectEngine::TransformObject(ObjectRecord& obj) {
     // 64-bit products, division towards zero, quotient kept to 16 bits before the centre is
     // added in 16-bit arithmetic. The horizontal and vertical scales differ (320 and 300) and the
     // minus turns object y upwards into screen y downwards.
-    const auto qx = static_cast<std::int16_t>((std::int64_t{320} * rx) / rz);
-    const auto qy = static_cast<std::int16_t>((std::int64_t{-300} * ry) / rz);
+    std::int16_t qx = 0;
+    std::int16_t qy = 0;
+    if (rz != 0) {
+      qx = static_cast<std::int16_t>((std::int64_t{320} * rx) / rz);
+      qy = static_cast<std::int16_t>((std::int64_t{-300} * ry) / rz);
+    } else {
+      // The machine would take a divide error here; the vertex is put on the centre instead.
+      ReportOutOfRange("vertex " + std::to_string(k) + " at depth 0 put on the centre");
+    }
     obj.projected[k].sx = static_cast<std::int16_t>(190 + qx);
     obj.projected[k].sy = static_cast<std::int16_t>(90 + qy);
     obj.projected[k].depth = rz;

@@ -3,6 +3,7 @@
 // the map mask is set once per column and each pixel is a single byte store 80 bytes below the
 // last. The mask is kept doubled in a byte (11h, 22h, 44h, 88h) so that rotating it left moves to
 // the next plane and the bit rotated out of the top says when to move on one byte.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -43,8 +44,10 @@ void ObjectEngine::ShadeFaceBank(std::uint8_t base, std::uint8_t brightness) {
 
 void ObjectEngine::DrawFacesGouraud(ObjectRecord& obj) {
   SelectMapMask();
-  for (int f = 0; f < obj.face_count; ++f) {
-    const FaceCorners& corners = CopyFaceCorners(obj, f);
+  const int faces = FaceCount(obj);
+  for (int f = 0; f < faces; ++f) {
+    if (!CopyFaceCorners(obj, f)) continue;
+    const FaceCorners& corners = obj.face_corners[f];
     const std::array<std::int32_t, 4> depths = FaceDepths(obj, f);
     if (BackFaceValue(corners) <= 0) continue;
     GrowDirtyRect(obj, corners);
@@ -56,8 +59,10 @@ void ObjectEngine::DrawFacesGouraud(ObjectRecord& obj) {
 
 void ObjectEngine::DrawFacesTextured(ObjectRecord& obj, std::uint16_t texture) {
   SelectMapMask();
-  for (int f = 0; f < obj.face_count; ++f) {
-    const FaceCorners& corners = CopyFaceCorners(obj, f);
+  const int faces = FaceCount(obj);
+  for (int f = 0; f < faces; ++f) {
+    if (!CopyFaceCorners(obj, f)) continue;
+    const FaceCorners& corners = obj.face_corners[f];
     const std::uint8_t brightness = FaceBrightness(FaceDepths(obj, f));
     if (BackFaceValue(corners) <= 0) continue;
     GrowDirtyRect(obj, corners);
@@ -95,26 +100,40 @@ void ObjectEngine::FillQuadColumns(ColumnMode mode) {
   if (p[left].x == p[right].x) return;
   polygon_.first = left;
   polygon_.last = right;
-  const auto x = static_cast<std::uint16_t>(p[left].x);
-  auto column_address = static_cast<std::uint16_t>((x >> 2) + in_.back_page_offset);
-  auto mask = static_cast<std::uint8_t>(0x11 << (x & 3));
+  int x = p[left].x;
+  clipped_ = false;
+  // Columns left of the screen are walked without drawing or selecting their planes; drawing
+  // starts at column 0 of the page.
+  auto column_address = static_cast<std::uint16_t>((std::max(x, 0) >> 2) + in_.back_page_offset);
+  auto mask = static_cast<std::uint8_t>(0x11 << (std::max(x, 0) & 3));
   cpu_.Out8(kSequencerData, mask);
   // A convex face always has a descending path both ways round; anything else draws nothing.
-  if (!StartColumnEdge(upper_walker_, left)) return;
-  if (!StartColumnEdge(lower_walker_, left)) return;
-  for (;;) {
-    if (mode == ColumnMode::kGouraud) {
-      FillColumnGouraud(column_address);
-    } else {
-      FillColumnTextured(column_address);
+  if (StartColumnEdge(upper_walker_, left) && StartColumnEdge(lower_walker_, left)) {
+    for (;;) {
+      if (x >= kScreenColumns) {
+        clipped_ = true;
+        break;
+      }
+      if (x < 0) {
+        clipped_ = true;
+      } else if (mode == ColumnMode::kGouraud) {
+        FillColumnGouraud(column_address);
+      } else {
+        FillColumnTextured(column_address);
+      }
+      if (!StepColumnEdge(upper_walker_)) break;
+      if (!StepColumnEdge(lower_walker_)) break;
+      if (++x <= 0) {
+        if (x == 0) cpu_.Out8(kSequencerData, mask);
+        continue;
+      }
+      const int carry = mask >> 7;
+      mask = static_cast<std::uint8_t>(mask << 1 | carry);
+      column_address = static_cast<std::uint16_t>(column_address + carry);
+      cpu_.Out8(kSequencerData, mask);
     }
-    if (!StepColumnEdge(upper_walker_)) break;
-    if (!StepColumnEdge(lower_walker_)) break;
-    const int carry = mask >> 7;
-    mask = static_cast<std::uint8_t>(mask << 1 | carry);
-    column_address = static_cast<std::uint16_t>(column_address + carry);
-    cpu_.Out8(kSequencerData, mask);
   }
+  ReportClipped("a column fill");
 }
 
 void ObjectEngine::FillColumnGouraud(std::uint16_t column_address) {
@@ -125,9 +144,12 @@ void ObjectEngine::FillColumnGouraud(std::uint16_t column_address) {
   // The Gouraud column divides by its height + 1, so it never quite reaches the lower value.
   const auto step = static_cast<std::int16_t>(
       (std::int32_t{lower_walker_.values[0]} - std::int32_t{upper_walker_.values[0]}) / (h + 1));
-  std::uint16_t value = upper_walker_.values[0];
-  auto address = static_cast<std::uint16_t>(in_.planar_row_offset_table[yu] + column_address);
-  for (int row = 0; row < h; ++row) {
+  const Run rows = ClipRun(yu, yl, kScreenRows);
+  if (rows.first >= rows.end) return;
+  auto value = static_cast<std::uint16_t>(upper_walker_.values[0] + Advance(step, rows.skipped));
+  auto address =
+      static_cast<std::uint16_t>(in_.planar_row_offset_table[rows.first] + column_address);
+  for (int row = rows.first; row < rows.end; ++row) {
     cpu_.Write8(kVideoSegment, address, static_cast<std::uint8_t>(value >> 8));
     value = static_cast<std::uint16_t>(value + step);
     address = static_cast<std::uint16_t>(address + 80);
@@ -143,11 +165,14 @@ void ObjectEngine::FillColumnTextured(std::uint16_t column_address) {
       (std::int32_t{lower_walker_.values[0]} - std::int32_t{upper_walker_.values[0]}) / h);
   const auto dv = static_cast<std::int16_t>(
       (std::int32_t{lower_walker_.values[1]} - std::int32_t{upper_walker_.values[1]}) / h);
-  std::uint16_t u = upper_walker_.values[0];
-  std::uint16_t v = upper_walker_.values[1];
+  const Run rows = ClipRun(yu, yl, kScreenRows);
+  if (rows.first >= rows.end) return;
+  auto u = static_cast<std::uint16_t>(upper_walker_.values[0] + Advance(du, rows.skipped));
+  auto v = static_cast<std::uint16_t>(upper_walker_.values[1] + Advance(dv, rows.skipped));
   const std::uint8_t bank_base = polygon_.colour;
-  auto address = static_cast<std::uint16_t>(in_.planar_row_offset_table[yu] + column_address);
-  for (int row = 0; row < h; ++row) {
+  auto address =
+      static_cast<std::uint16_t>(in_.planar_row_offset_table[rows.first] + column_address);
+  for (int row = rows.first; row < rows.end; ++row) {
     // Rows of 256 bytes: the texel address is v's and u's integer parts side by side.
     const std::uint16_t texel = static_cast<std::uint16_t>((v & 0xFF00) | (u >> 8));
     const std::uint8_t value = texel < kTextureBytes ? texture_[texel] : 0;

@@ -3,6 +3,7 @@
 // horizontally adjacent pixels, one per plane, so a row span is written as whole bytes with the
 // map mask selecting which of the four pixels each byte store reaches: at most three mask writes
 // a span.
+#include <algorithm>
 #include <cstdint>
 
 #include "engine/object_engine.h"
@@ -16,15 +17,6 @@ constexpr std::uint16_t kSequencerData = 0x3C5;
 constexpr std::uint8_t kMapMask = 0x02;
 
 }  // namespace
-
-const FaceCorners& ObjectEngine::CopyFaceCorners(ObjectRecord& obj, int f) {
-  FaceCorners& corners = obj.face_corners[f];
-  for (int k = 0; k < kFaceCorners; ++k) {
-    const ProjectedVertex& p = obj.projected[obj.face_vertices[f][k]];
-    corners[k] = {p.sx, p.sy};
-  }
-  return corners;
-}
 
 std::array<std::int32_t, 4> ObjectEngine::FaceDepths(const ObjectRecord& obj, int f) {
   std::array<std::int32_t, 4> depths{};
@@ -62,8 +54,10 @@ std::uint8_t ObjectEngine::DepthShadedColour(const std::array<std::int32_t, 4>& 
 
 void ObjectEngine::DrawFacesFlat(ObjectRecord& obj) {
   SelectMapMask();
-  for (int f = 0; f < obj.face_count; ++f) {
-    const FaceCorners& corners = CopyFaceCorners(obj, f);
+  const int faces = FaceCount(obj);
+  for (int f = 0; f < faces; ++f) {
+    if (!CopyFaceCorners(obj, f)) continue;
+    const FaceCorners& corners = obj.face_corners[f];
     if (BackFaceValue(corners) <= 0) continue;
     GrowDirtyRect(obj, corners);
     FillQuadFlat(corners, obj.face_bytes[f]);
@@ -72,8 +66,10 @@ void ObjectEngine::DrawFacesFlat(ObjectRecord& obj) {
 
 void ObjectEngine::DrawFacesDepthShaded(ObjectRecord& obj) {
   SelectMapMask();
-  for (int f = 0; f < obj.face_count; ++f) {
-    const FaceCorners& corners = CopyFaceCorners(obj, f);
+  const int faces = FaceCount(obj);
+  for (int f = 0; f < faces; ++f) {
+    if (!CopyFaceCorners(obj, f)) continue;
+    const FaceCorners& corners = obj.face_corners[f];
     const std::uint8_t colour = DepthShadedColour(FaceDepths(obj, f));
     if (BackFaceValue(corners) <= 0) continue;
     GrowDirtyRect(obj, corners);
@@ -93,16 +89,37 @@ void ObjectEngine::FillQuadFlat(const FaceCorners& corners, std::uint8_t colour)
   if (corners[top].y == corners[bottom].y) return;
   polygon_.first = top;
   polygon_.last = bottom;
-  auto row_address = static_cast<std::uint16_t>(in_.planar_row_offset_table[corners[top].y] +
-                                                in_.back_page_offset);
-  StartEdge(left_walker_, top);
-  StartEdge(right_walker_, top);
-  for (;;) {
-    FillSpanPlanar(left_walker_.x, right_walker_.x, row_address, colour);
-    if (!StepEdge(left_walker_)) break;
-    if (!StepEdge(right_walker_)) break;
-    row_address = static_cast<std::uint16_t>(row_address + 80);
+  // Rows above the screen are walked without drawing; the first row drawn is found in the table.
+  int y = corners[top].y;
+  auto row_address = static_cast<std::uint16_t>(
+      in_.planar_row_offset_table[std::clamp(y, 0, kScreenRows - 1)] + in_.back_page_offset);
+  clipped_ = y < 0;
+  if (StartEdge(left_walker_, top) && StartEdge(right_walker_, top)) {
+    for (;;) {
+      if (y >= kScreenRows) {
+        clipped_ = true;
+        break;
+      }
+      if (y >= 0) {
+        const std::int16_t xl = left_walker_.x;
+        const std::int16_t xr = right_walker_.x;
+        if (xl >= 0 && xr < kScreenColumns) {
+          FillSpanPlanar(xl, xr, row_address, colour);
+        } else {
+          const Run run = ClipRun(xl, xr + 1, kScreenColumns);
+          if (run.first < run.end) {
+            FillSpanPlanar(static_cast<std::int16_t>(run.first),
+                           static_cast<std::int16_t>(run.end - 1), row_address, colour);
+          }
+        }
+      }
+      if (!StepEdge(left_walker_)) break;
+      if (!StepEdge(right_walker_)) break;
+      if (y >= 0) row_address = static_cast<std::uint16_t>(row_address + 80);
+      ++y;
+    }
   }
+  ReportClipped("a flat fill");
 }
 
 bool ObjectEngine::StartEdge(EdgeWalker& walker, int corner) {

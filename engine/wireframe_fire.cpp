@@ -15,42 +15,9 @@ constexpr std::size_t kBufferBytes = 64000;
 constexpr int kFireTop = 4;
 constexpr int kFireLeft = 118;
 
-}  // namespace
-
-void ObjectEngine::DrawOutlines(ObjectRecord& obj, std::uint16_t buffer, std::uint8_t colour) {
-  // Front or back alike: a cube edge belongs to two faces and is drawn twice, the same way.
-  for (int f = 0; f < obj.face_count; ++f) {
-    const FaceCorners& corners = CopyFaceCorners(obj, f);
-    for (int k = 0; k < kFaceCorners; ++k) line_buffer_[k] = corners[k];
-    line_buffer_[kFaceCorners] = corners[0];
-    for (int k = 0; k < kFaceCorners; ++k) {
-      DrawLine(buffer, line_buffer_[k].x, line_buffer_[k].y, line_buffer_[k + 1].x,
-               line_buffer_[k + 1].y, colour);
-    }
-  }
-}
-
-void ObjectEngine::DrawBurningWireframe(ObjectRecord& obj, std::uint16_t buffer) {
-  DrawOutlines(obj, buffer, kBurningLineColour);
-  ApplyFireFilter(buffer);
-  CopyFireWindow(buffer, kFireWindowOffset);
-}
-
-void ObjectEngine::DrawFadingWireframe(ObjectRecord& obj, std::uint16_t buffer,
-                                       std::uint16_t colour) {
-  DrawOutlines(obj, buffer, static_cast<std::uint8_t>(colour));
-  ApplyFireFilter(buffer);
-  CopyFireWindow(buffer, kFadingFireScreenOffset);
-}
-
-void ObjectEngine::DrawLine(std::uint16_t buffer, std::int16_t x0, std::int16_t y0, std::int16_t x1,
-                            std::int16_t y1, std::uint8_t colour) {
-  std::uint8_t* pixels = cpu_.Conventional(buffer, 0, kBufferBytes);
-  if (pixels == nullptr) return;
-  const auto put = [&](int x, int y) {
-    const auto at = static_cast<std::uint16_t>(in_.row_offset_table[y] + x);
-    if (at < kBufferBytes) pixels[at] = colour;
-  };
+// The pixels of one line, handed to `put` in drawing order.
+template <typename Put>
+void WalkLine(const Put& put, int x0, int y0, int x1, int y1) {
   if (y0 > y1) {
     std::swap(x0, x1);
     std::swap(y0, y1);
@@ -104,6 +71,52 @@ void ObjectEngine::DrawLine(std::uint16_t buffer, std::int16_t x0, std::int16_t 
       error -= adx;
     }
   }
+}
+
+}  // namespace
+
+void ObjectEngine::DrawOutlines(ObjectRecord& obj, std::uint16_t buffer, std::uint8_t colour) {
+  // Front or back alike: a cube edge belongs to two faces and is drawn twice, the same way.
+  const int faces = FaceCount(obj);
+  for (int f = 0; f < faces; ++f) {
+    if (!CopyFaceCorners(obj, f)) continue;
+    const FaceCorners& corners = obj.face_corners[f];
+    for (int k = 0; k < kFaceCorners; ++k) line_buffer_[k] = corners[k];
+    line_buffer_[kFaceCorners] = corners[0];
+    for (int k = 0; k < kFaceCorners; ++k) {
+      DrawLine(buffer, line_buffer_[k].x, line_buffer_[k].y, line_buffer_[k + 1].x,
+               line_buffer_[k + 1].y, colour);
+    }
+  }
+}
+
+void ObjectEngine::DrawBurningWireframe(ObjectRecord& obj, std::uint16_t buffer) {
+  DrawOutlines(obj, buffer, kBurningLineColour);
+  ApplyFireFilter(buffer);
+  CopyFireWindow(buffer, kFireWindowOffset);
+}
+
+void ObjectEngine::DrawFadingWireframe(ObjectRecord& obj, std::uint16_t buffer,
+                                       std::uint16_t colour) {
+  DrawOutlines(obj, buffer, static_cast<std::uint8_t>(colour));
+  ApplyFireFilter(buffer);
+  CopyFireWindow(buffer, kFadingFireScreenOffset);
+}
+
+void ObjectEngine::DrawLine(std::uint16_t buffer, std::int16_t x0, std::int16_t y0, std::int16_t x1,
+                            std::int16_t y1, std::uint8_t colour) {
+  std::uint8_t* pixels = cpu_.Conventional(buffer, 0, kBufferBytes);
+  if (pixels == nullptr) return;
+  WalkLine(
+      [&](int x, int y) {
+        if (x < 0 || x >= kScreenColumns || y < 0 || y >= kScreenRows) {
+          clipped_ = true;
+          return;
+        }
+        pixels[in_.row_offset_table[y] + x] = colour;
+      },
+      x0, y0, x1, y1);
+  ReportClipped("a line");
 }
 
 void ObjectEngine::ApplyFireFilter(std::uint16_t buffer) {

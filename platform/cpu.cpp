@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 #include "platform/machine.h"
 
@@ -87,6 +88,10 @@ void Cpu::Fill(std::uint16_t segment, std::uint16_t offset, std::uint8_t value,
 
 std::uint8_t* Cpu::Conventional(std::uint16_t segment, std::uint16_t offset, std::size_t length) {
   return machine_.memory().Conventional(Memory::Linear(segment, offset), length);
+}
+
+void Cpu::ReportFault(Fault fault, std::string message) {
+  machine_.faults().Record(machine_.Now(), fault, std::move(message));
 }
 
 void Cpu::Cli() { machine_.Cli(); }

@@ -7,7 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 
+#include "platform/fault_log.h"
 #include "platform/registers.h"
 
 namespace vpc {
@@ -44,6 +46,10 @@ class Cpu {
   // A plain pointer to `length` bytes of conventional memory for an inner loop, or nullptr if the
   // range is not wholly inside conventional memory (logged as a fault).
   std::uint8_t* Conventional(std::uint16_t segment, std::uint16_t offset, std::size_t length);
+
+  // Logs, at the current time, what the real machine would have done wrong on these inputs (a
+  // table read past its end, a division by zero) where the caller stepped around it instead.
+  void ReportFault(Fault fault, std::string message);
 
   void Cli();
   void Sti();

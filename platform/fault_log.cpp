@@ -11,6 +11,7 @@ const char* FaultName(Fault fault) {
     case Fault::kUnknownPort: return "unknown port";
     case Fault::kDosError: return "DOS error";
     case Fault::kDeadlock: return "deadlock";
+    case Fault::kOutOfRange: return "out of range";
     case Fault::kCount: break;
   }
   return "?";

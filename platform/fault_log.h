@@ -17,6 +17,7 @@ enum class Fault {
   kUnknownPort,     // a port no device answers (logged once per port)
   kDosError,        // a DOS call the PC does not provide
   kDeadlock,        // the program waits for something that can never change
+  kOutOfRange,      // show code was handed values outside its limits and clipped or refused them
   kCount
 };
 

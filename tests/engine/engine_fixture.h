@@ -55,8 +55,15 @@ struct EnginePc {
     }
   }
 
-  // Every test's PC must end without a fault (a wild address, an unknown port).
-  ~EnginePc() { EXPECT_EQ(machine.faults().Entries().size(), 0u) << machine.faults().Describe(); }
+  // Every test's PC must end without a fault (a wild address, an unknown port), except the
+  // out-of-range faults of a test that feeds the engine such inputs on purpose.
+  ~EnginePc() {
+    vpc::FaultLog& faults = machine.faults();
+    const std::size_t allowed = out_of_range_expected ? OutOfRangeFaults() : 0;
+    EXPECT_EQ(faults.SeriousCount() + faults.Count(vpc::Fault::kUnknownPort), allowed)
+        << faults.Describe();
+  }
+  std::size_t OutOfRangeFaults() { return machine.faults().Count(vpc::Fault::kOutOfRange); }
 
   void SetMode13() {
     vpc::Registers regs;
@@ -98,6 +105,7 @@ struct EnginePc {
     back_page_offset = flag ? 32000 : 0;
   }
 
+  bool out_of_range_expected = false;
   vpc::Machine machine;
   vpc::Cpu cpu{machine};
   engine::SineTable2048 sine{};
@@ -111,6 +119,50 @@ struct EnginePc {
   engine::ObjectEngine engine{cpu, engine::EngineInputs{sine, cosine, rows, planar_rows, page_flag,
                                                         back_page_offset, bank, palette}};
 };
+
+// The renderers with one signature: the page renderers draw into the back page, the others into
+// the work buffer at kWorkBuffer (textures at kTextureSegment and kFieldSegment).
+struct Renderer {
+  const char* name;
+  bool on_page;
+  void (*draw)(engine::ObjectEngine&, engine::ObjectRecord&);
+};
+inline constexpr Renderer kRenderers[] = {
+    {"flat", true, [](engine::ObjectEngine& e, engine::ObjectRecord& o) { e.DrawFacesFlat(o); }},
+    {"depth shaded", true,
+     [](engine::ObjectEngine& e, engine::ObjectRecord& o) { e.DrawFacesDepthShaded(o); }},
+    {"Gouraud", true,
+     [](engine::ObjectEngine& e, engine::ObjectRecord& o) { e.DrawFacesGouraud(o); }},
+    {"textured", true,
+     [](engine::ObjectEngine& e, engine::ObjectRecord& o) {
+       e.DrawFacesTextured(o, kTextureSegment);
+     }},
+    {"additive textured", false,
+     [](engine::ObjectEngine& e, engine::ObjectRecord& o) {
+       e.DrawFacesAdditiveTextured(o, kFieldSegment, kWorkBuffer);
+     }},
+    {"additive Gouraud", false,
+     [](engine::ObjectEngine& e, engine::ObjectRecord& o) {
+       e.DrawFacesAdditiveGouraud(o, kWorkBuffer);
+     }},
+    {"burning wireframe", false,
+     [](engine::ObjectEngine& e, engine::ObjectRecord& o) {
+       e.DrawBurningWireframe(o, kWorkBuffer);
+     }},
+    {"fading wireframe", false,
+     [](engine::ObjectEngine& e, engine::ObjectRecord& o) {
+       e.DrawFadingWireframe(o, kWorkBuffer, 40);
+     }},
+};
+
+// Texels that differ from their neighbours, in the page texture and in the field.
+inline void FillTextures(EnginePc& pc) {
+  std::uint8_t* texture = pc.Block(kTextureSegment, 128 * 256);
+  for (int i = 0; i < 128 * 256; ++i)
+    texture[i] = static_cast<std::uint8_t>((i * 7 + i / 256) & 63);
+  std::uint8_t* field = pc.Block(kFieldSegment, 0x10000);
+  for (int i = 0; i < 0x10000; ++i) field[i] = static_cast<std::uint8_t>((i * 5 + i / 256) & 0x7E);
+}
 
 inline std::uint8_t At(const Picture& picture, int x, int y) {
   return picture[static_cast<std::size_t>(y * 320 + x)];

@@ -20,6 +20,7 @@ struct ClearCase {
   engine::DirtyRect rect;
   std::uint8_t page_flag;
   int first_x, last_x, first_y, last_y;  // pixels expected at FFh
+  bool beyond_screen = false;            // cut to the screen, with a fault logged
 };
 
 TEST(ClearDirtyRect, ClearsWholeFourByteRunsOneRowDeeperThenEmpties) {
@@ -29,9 +30,14 @@ TEST(ClearDirtyRect, ClearsWholeFourByteRunsOneRowDeeperThenEmpties) {
       {{145, 48, 235, 132}, 1, 144, 239, 48, 133},
       // One pixel: one byte touched, four cleared (pixels 148..163), on two rows.
       {{150, 60, 150, 60}, 0, 148, 163, 60, 61},
+      // Reaching past the top left: cleared from column 0 and row 0 (pixels 0..15, rows 0..4).
+      {{-20, -5, 10, 3}, 1, 0, 15, 0, 4, true},
+      // Wholly left of the screen: nothing to clear.
+      {{-32768, 10, -5, 20}, 0, 1, 0, 1, 0, true},
   };
   for (const ClearCase& c : cases) {
     EnginePc pc;
+    pc.out_of_range_expected = c.beyond_screen;
     pc.SetPlanarMode();
     pc.FillPlanes(0);
     pc.SetPage(c.page_flag);
@@ -48,6 +54,7 @@ TEST(ClearDirtyRect, ClearsWholeFourByteRunsOneRowDeeperThenEmpties) {
     }
     EXPECT_EQ(pc.Page(page ? 0 : 32000), Picture(64000, 0));
     EXPECT_TRUE(obj.dirty_rects[c.page_flag].Empty());
+    EXPECT_EQ(pc.OutOfRangeFaults(), c.beyond_screen ? 1u : 0u);
     // Emptied: a second call clears nothing.
     pc.FillPlanes(0);
     pc.engine.ClearDirtyRect(obj);
