@@ -145,17 +145,32 @@ void VideoMemory::WriteBlock(std::uint32_t offset, const std::uint8_t* bytes, st
     while (count >= 4) {
       const std::int32_t at = WindowAddress(offset);
       if (at < 0) break;
-      std::uint32_t word;
-      std::memcpy(&word, bytes, 4);
-      const std::uint32_t location = Chain4Location(static_cast<std::uint32_t>(at));
-      planes_[location] = word;
-      Touch(location);
-      offset += 4;
-      bytes += 4;
-      count -= 4;
+      // One run up to the end of the block, of the window or of the 64 K the window wraps in.
+      const auto a = static_cast<std::uint32_t>(at);
+      const std::size_t words = std::min<std::size_t>(
+          {count / 4, (window_size_ - (offset - window_base_)) / 4, (kLocations - a) / 4});
+      const std::uint32_t first = Chain4Location(a);
+      if (layout_ == Chain4Layout::kSpread) {
+        std::uint32_t* cell = planes_.data() + first;
+        for (std::size_t w = 0; w < words; ++w) std::memcpy(cell + 4 * w, bytes + 4 * w, 4);
+        TouchRun(first, static_cast<std::uint32_t>(4 * words));
+      } else {
+        std::memcpy(planes_.data() + first, bytes, 4 * words);
+        TouchRun(first, static_cast<std::uint32_t>(words));
+      }
+      offset += static_cast<std::uint32_t>(4 * words);
+      bytes += 4 * words;
+      count -= 4 * words;
     }
   }
   for (std::size_t i = 0; i < count; ++i) Write(offset + static_cast<std::uint32_t>(i), bytes[i]);
+}
+
+void VideoMemory::TouchRun(std::uint32_t first, std::uint32_t count) {
+  const std::uint32_t last = first + count - 1;
+  for (std::uint32_t page = first / kPageLocations; page <= last / kPageLocations; ++page) {
+    page_stamp_[page & kPageMask] = stamp_;
+  }
 }
 
 bool VideoMemory::WrittenSince(std::uint32_t first, std::uint32_t count,

@@ -85,6 +85,8 @@ class VideoMemory {
   void WriteGeneral(std::uint32_t a, std::uint8_t value);
   void WriteOther(std::uint32_t a, std::uint8_t value);
   std::uint32_t Combine(std::uint32_t source) const;
+  // Marks `count` (at least 1) locations from `first`, which stay inside the 64 K.
+  void TouchRun(std::uint32_t first, std::uint32_t count);
   void Touch(std::uint32_t location) {
     page_stamp_[(location / kPageLocations) & kPageMask] = stamp_;
   }

@@ -2,6 +2,8 @@
 // through ports and the A000h window only.
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "platform/vga/vga.h"
 #include "tests/vga/vga_fixture.h"
@@ -218,6 +220,59 @@ TEST_F(UnchainedMemory, ReadMapSelectsThePlaneAndEveryReadLoadsAllLatches) {
     EXPECT_EQ(cpu_.Read8(kA000, 7), 0x30 + p);
   }
   EXPECT_EQ(machine_.vga().state().memory.latch(), 0x33323130u);
+}
+
+// A string move into chained memory lands exactly where the same bytes written one by one land,
+// at any alignment, across the end of the segment and of a 128 KB window, in either chain-4
+// layout.
+TEST(ChainedStringMove, StoresWhatByteWritesStore) {
+  struct Case {
+    const char* what;
+    std::uint16_t segment, offset;
+    std::size_t count;
+    bool window_128k;
+    vpc::Chain4Layout layout;
+  };
+  const Case cases[] = {
+      {"aligned", 0xA000, 0x0100, 64000, false, vpc::Chain4Layout::kSpread},
+      {"unaligned start and end", 0xA000, 0x0103, 1001, false, vpc::Chain4Layout::kSpread},
+      {"over the segment's end", 0xA000, 0xFFF2, 40, false, vpc::Chain4Layout::kSpread},
+      {"over the 64 K the window wraps in", 0xA800, 0x7FF5, 50, true, vpc::Chain4Layout::kSpread},
+      {"packed layout", 0xA000, 0x0002, 3003, false, vpc::Chain4Layout::kPacked},
+  };
+  std::vector<std::uint8_t> bytes(64000);
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 31 + 7);
+  for (const Case& c : cases) {
+    const auto fill = [&](bool block) {
+      auto machine = std::make_unique<vpc::Machine>();
+      vpc::Cpu cpu(*machine);
+      vpc::Registers regs;
+      regs.ax = 0x13;
+      cpu.Int(0x10, regs);
+      machine->vga().SetChain4Layout(c.layout);
+      if (c.window_128k) cpu.Out16(0x3CE, 0x4006);  // GC06: A0000h-BFFFFh, graphics
+      if (block) {
+        cpu.WriteBlock(c.segment, c.offset, bytes.data(), c.count);
+      } else {
+        for (std::size_t i = 0; i < c.count; ++i) {
+          cpu.Write8(c.segment, static_cast<std::uint16_t>(c.offset + i), bytes[i]);
+        }
+      }
+      return machine;
+    };
+    const auto by_block = fill(true);
+    const auto by_byte = fill(false);
+    const vpc::VideoMemory& a = by_block->vga().state().memory;
+    const vpc::VideoMemory& b = by_byte->vga().state().memory;
+    int differ = 0;
+    for (std::uint32_t at = 0; at < vpc::VideoMemory::kLocations; ++at) {
+      for (int plane = 0; plane < 4; ++plane) {
+        differ += a.PlaneByte(plane, static_cast<std::uint16_t>(at)) !=
+                  b.PlaneByte(plane, static_cast<std::uint16_t>(at));
+      }
+    }
+    EXPECT_EQ(differ, 0) << c.what;
+  }
 }
 
 }  // namespace
