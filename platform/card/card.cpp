@@ -34,7 +34,7 @@ bool Card::Audible() const {
   return (reset_ & kRun) != 0 && (reset_ & kDacEnable) != 0 && (mix_control_ & kLineOutOff) == 0;
 }
 
-void Card::Render() {
+void Card::RenderDue() {
   std::int64_t due = output_.FramesDue(scheduler_.Now());
   if (due == 0) return;
   const bool running = (reset_ & kRun) != 0;
@@ -54,7 +54,10 @@ void Card::Render() {
     output_.Commit(frames);
     due -= static_cast<std::int64_t>(frames);
   }
-  if (events != 0) UpdateIrq();
+  if (events != 0) {
+    GatherVoiceIrqs();
+    UpdateIrq();
+  }
 }
 
 std::uint8_t Card::In(std::uint16_t port) {
@@ -174,13 +177,13 @@ Nanos Card::NextChange(std::uint16_t port, Nanos now) {
 
 int Card::routed_line() const { return kLineOfCode[irq_latch_ & 7]; }
 
-std::uint8_t Card::IrqStatus() const {
-  std::uint8_t status = timer_pending_;
+void Card::GatherVoiceIrqs() {
+  std::uint8_t status = 0;
   for (const Voice& voice : voices_) {
     if ((voice.control & voice_control::kIrqPending) != 0) status |= 0x20;
     if ((voice.ramp_control & ramp_control::kIrqPending) != 0) status |= 0x40;
   }
-  return status;
+  voice_irqs_ = status;
 }
 
 void Card::TimerOverflow(int timer) {

@@ -60,8 +60,12 @@ class Card : public PortDevice {
 
   // Logs the first access to a port of the card's range that the model does not fit.
   void NotModelled(std::uint16_t port);
-  // Renders the due frames into the output stream without handing them over.
-  void Render();
+  // Renders the due frames into the output stream without handing them over. Most port accesses
+  // fall between two frames, so that check stays inline.
+  void Render() {
+    if (scheduler_.Now() > output_.NextFrameTime()) RenderDue();
+  }
+  void RenderDue();
   bool Audible() const;
 
   std::uint8_t ReadData(bool high);
@@ -78,7 +82,9 @@ class Card : public PortDevice {
   void WriteTimerControl(std::uint8_t value);
   std::uint8_t ReadIrqSource();
 
-  std::uint8_t IrqStatus() const;
+  std::uint8_t IrqStatus() const { return timer_pending_ | voice_irqs_; }
+  // Recomputes voice_irqs_ after the voices' pending bits changed.
+  void GatherVoiceIrqs();
   void TimerOverflow(int timer);
   // Recomputes the interrupt output and raises the routed line on a rising edge.
   void UpdateIrq();
@@ -113,6 +119,7 @@ class Card : public PortDevice {
   std::uint8_t joystick_trim_ = 0;                       // 4Bh
   std::uint8_t reset_ = kRun | kDacEnable | kIrqEnable;  // 4Ch, running as set up
   std::uint8_t timer_pending_ = 0;                       // 2x6 bits 2 and 3
+  std::uint8_t voice_irqs_ = 0;  // 2x6 bits 5 and 6: the OR of the voices' pending bits
 
   bool irq_output_ = false;           // level of the chip's interrupt output
   std::array<bool, 0x108> logged_{};  // ports of the range already reported by NotModelled

@@ -100,6 +100,7 @@ void Card::WriteReset(std::uint8_t value) {
       voice.control &= static_cast<std::uint8_t>(~voice_control::kIrqPending);
       voice.ramp_control &= static_cast<std::uint8_t>(~ramp_control::kIrqPending);
     }
+    voice_irqs_ = 0;
   }
   timers_.SetHeld(held);
   UpdateIrq();
@@ -115,6 +116,7 @@ std::uint8_t Card::ReadIrqSource() {
     if (!wave && !ramp) continue;
     voice.control &= static_cast<std::uint8_t>(~voice_control::kIrqPending);
     voice.ramp_control &= static_cast<std::uint8_t>(~ramp_control::kIrqPending);
+    GatherVoiceIrqs();
     UpdateIrq();
     return static_cast<std::uint8_t>(0x20 | v | (wave ? 0 : 0x80) | (ramp ? 0 : 0x40));
   }

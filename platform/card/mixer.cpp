@@ -6,10 +6,20 @@ namespace vpc {
 
 int Mixer::Mix(Voice* voices, int active, const SampleMemory& memory, bool audible,
                std::int16_t* stereo, int frames) {
-  std::fill_n(left_.begin(), frames, 0);
-  std::fill_n(right_.begin(), frames, 0);
+  // A voice that neither moves nor ramps adds the same level to every frame: those levels start
+  // the accumulators off, and only moving voices are rendered frame by frame.
+  VoiceEngine::Level level{0, 0};
+  for (int v = 0; v < active; ++v) {
+    if (!VoiceEngine::IsStatic(voices[v])) continue;
+    const VoiceEngine::Level voice_level = engine_.StaticLevel(voices[v], memory);
+    level.left += voice_level.left;
+    level.right += voice_level.right;
+  }
+  std::fill_n(left_.begin(), frames, level.left);
+  std::fill_n(right_.begin(), frames, level.right);
   int events = 0;
   for (int v = 0; v < active; ++v) {
+    if (VoiceEngine::IsStatic(voices[v])) continue;
     events |= engine_.Render(voices[v], memory, left_.data(), right_.data(), frames);
   }
   if (!audible) {

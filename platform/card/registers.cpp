@@ -125,7 +125,10 @@ void Card::WriteVoiceRegister(Voice& voice, std::uint8_t index, std::uint16_t va
       const bool keep = (byte & voice_control::kIrqEnable) != 0;
       const bool dropped = !keep && (voice.control & voice_control::kIrqPending) != 0;
       voice.control = static_cast<std::uint8_t>(byte | (keep ? voice.control & 0x80 : 0));
-      if (dropped) UpdateIrq();
+      if (dropped) {
+        GatherVoiceIrqs();
+        UpdateIrq();
+      }
       break;
     }
     case 0x01:
@@ -175,7 +178,10 @@ void Card::WriteVoiceRegister(Voice& voice, std::uint8_t index, std::uint16_t va
       // A ramp that starts counts its update period from now; rewriting a running ramp's control
       // (drivers write it twice) does not restart the count.
       if (!was_running && voice.Ramps()) voice.ramp_countdown = RampPeriodFrames(voice.ramp_rate);
-      if (dropped) UpdateIrq();
+      if (dropped) {
+        GatherVoiceIrqs();
+        UpdateIrq();
+      }
       break;
     }
     default:

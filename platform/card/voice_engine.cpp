@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace vpc {
 
@@ -114,6 +115,33 @@ inline bool Ramp(std::uint16_t& volume, std::uint8_t& ramp, const Voice& voice, 
   return runs;
 }
 
+// Frames an 8-bit voice going forwards can play before the step that reaches `end`: the smallest
+// k with position + k * step >= end is the frame that meets the bound, so k - 1 frames are free.
+inline int FramesBeforeBound(std::uint32_t position, std::uint32_t step, std::uint32_t end) {
+  if (position >= end) return 0;
+  if (step == 0) return std::numeric_limits<int>::max();
+  return static_cast<int>(std::min<std::uint32_t>((end - position - 1) / step, 1u << 30));
+}
+
+// Plays `frames` frames of an 8-bit voice going forwards that reaches no bound meanwhile, into the
+// accumulators; returns the position after them. Below the end a position cannot pass 2^29, as
+// the end is a 29-bit value, so no wrap is needed.
+inline std::uint32_t PlayStretch(const std::int8_t* bytes, std::uint32_t position,
+                                 std::uint32_t step, std::int32_t factor_left,
+                                 std::int32_t factor_right, std::int32_t* left, std::int32_t* right,
+                                 int frames) {
+  for (int i = 0; i < frames; ++i) {
+    const std::uint32_t address = position >> 9;
+    const std::int32_t fraction = static_cast<std::int32_t>(position & 0x1FF);
+    const std::int32_t s0 = bytes[address];
+    const std::int32_t sample = s0 * 256 + (((bytes[address + 1] - s0) * fraction) >> 1);
+    left[i] += (sample * factor_left) >> 16;
+    right[i] += (sample * factor_right) >> 16;
+    position += step;
+  }
+  return position;
+}
+
 }  // namespace
 
 VoiceEngine::VoiceEngine() {
@@ -125,25 +153,25 @@ VoiceEngine::VoiceEngine() {
   }
 }
 
+VoiceEngine::Level VoiceEngine::StaticLevel(const Voice& voice, const SampleMemory& memory) const {
+  const std::int32_t sample = Fetch(voice.control, voice.position, memory.signed_data());
+  return {(sample * Factor(voice.volume, PanLeft(voice.pan))) >> 16,
+          (sample * Factor(voice.volume, PanRight(voice.pan))) >> 16};
+}
+
 int VoiceEngine::Render(Voice& voice, const SampleMemory& memory, std::int32_t* left,
                         std::int32_t* right, int frames) const {
   const std::int8_t* bytes = memory.signed_data();
-  // Channel factors, 16-bit fixed point; at most 65408, so a sample times a factor fits 32 bits.
-  const auto factor = [this](std::uint16_t volume, std::uint32_t pan) {
-    return static_cast<std::int32_t>((static_cast<std::uint64_t>(gain_[volume >> 4]) * pan) >> 24);
-  };
-  const std::uint32_t pan_left = pan_left_[voice.pan & 15];
-  const std::uint32_t pan_right = pan_right_[voice.pan & 15];
+  const std::uint32_t pan_left = PanLeft(voice.pan);
+  const std::uint32_t pan_right = PanRight(voice.pan);
 
-  if (!voice.Runs() && !voice.Ramps()) {
+  if (IsStatic(voice)) {
     // Nothing moves: the chip still outputs the sample under the position at the volume.
-    const std::int32_t sample = Fetch(voice.control, voice.position, bytes);
-    const std::int32_t l = (sample * factor(voice.volume, pan_left)) >> 16;
-    const std::int32_t r = (sample * factor(voice.volume, pan_right)) >> 16;
-    if (l == 0 && r == 0) return 0;
+    const Level level = StaticLevel(voice, memory);
+    if (level.left == 0 && level.right == 0) return 0;
     for (int i = 0; i < frames; ++i) {
-      left[i] += l;
-      right[i] += r;
+      left[i] += level.left;
+      right[i] += level.right;
     }
     return 0;
   }
@@ -155,51 +183,60 @@ int VoiceEngine::Render(Voice& voice, const SampleMemory& memory, std::int32_t* 
   std::uint16_t volume = voice.volume;
   std::uint16_t countdown = voice.ramp_countdown;
   const std::uint32_t step = voice.frequency >> 1;
+  const std::uint32_t end = voice.end;
   const std::uint16_t period = RampPeriodFrames(voice.ramp_rate);
   bool runs = voice.Runs();
   bool ramps = voice.Ramps();
-  std::int32_t factor_left = factor(volume, pan_left);
-  std::int32_t factor_right = factor(volume, pan_right);
+  std::int32_t factor_left = Factor(volume, pan_left);
+  std::int32_t factor_right = Factor(volume, pan_right);
   int events = 0;
   int i = 0;
 
-  // The common case gets its own loop: an 8-bit voice playing forwards at a steady volume.
-  if (runs && !ramps && (control & (voice_control::kSixteenBit | voice_control::kBackward)) == 0 &&
-      (ramp & ramp_control::kRollover) == 0) {
-    const std::uint32_t end = voice.end;
-    while (i < frames) {
-      const std::uint32_t address = position >> 9;
-      const std::int32_t fraction = static_cast<std::int32_t>(position & 0x1FF);
-      const std::int32_t s0 = bytes[address];
-      const std::int32_t sample = s0 * 256 + (((bytes[address + 1] - s0) * fraction) >> 1);
-      left[i] += (sample * factor_left) >> 16;
-      right[i] += (sample * factor_right) >> 16;
-      ++i;
-      const std::uint32_t previous = position;
-      position += step;  // below the end it cannot pass 2^29, as end is a 29-bit value
-      if (position >= end) {
-        position &= kPositionMask;
-        runs = Move(previous, position, control, ramp, voice.start, end, events);
-        if (!runs || (control & voice_control::kBackward) != 0) break;
-      }
+  while (i < frames) {
+    // A stretch of frames at one volume that reach no bound can go without any check: it ends
+    // before the frame whose ramp update or whose step onto the bound needs the full treatment.
+    int stretch = frames - i;
+    if (ramps) stretch = std::min<int>(stretch, countdown - 1);
+    if (runs) {
+      // The common case: an 8-bit voice playing forwards. Others go frame by frame.
+      const bool plain = (control & (voice_control::kSixteenBit | voice_control::kBackward)) == 0 &&
+                         (ramp & ramp_control::kRollover) == 0;
+      stretch = plain ? std::min(stretch, FramesBeforeBound(position, step, end)) : 0;
     }
-  }
+    if (stretch > 0) {
+      if (runs) {
+        position = PlayStretch(bytes, position, step, factor_left, factor_right, left + i,
+                               right + i, stretch);
+      } else {
+        const std::int32_t sample = Fetch(control, position, bytes);
+        const std::int32_t l = (sample * factor_left) >> 16;
+        const std::int32_t r = (sample * factor_right) >> 16;
+        for (int k = i; k < i + stretch; ++k) {
+          left[k] += l;
+          right[k] += r;
+        }
+      }
+      i += stretch;
+      if (ramps) countdown = static_cast<std::uint16_t>(countdown - stretch);
+      continue;
+    }
 
-  for (; i < frames; ++i) {
+    // One frame in full: it may cross a bound or update the ramp.
     const std::int32_t sample = Fetch(control, position, bytes);
     left[i] += (sample * factor_left) >> 16;
     right[i] += (sample * factor_right) >> 16;
+    ++i;
     if (runs) {
       const std::uint32_t previous = position;
       position = ((control & voice_control::kBackward) == 0 ? position + step : position - step) &
                  kPositionMask;
-      runs = Move(previous, position, control, ramp, voice.start, voice.end, events);
+      runs = Move(previous, position, control, ramp, voice.start, end, events);
     }
     if (ramps && --countdown == 0) {
       countdown = period;
       ramps = Ramp(volume, ramp, voice, events);
-      factor_left = factor(volume, pan_left);
-      factor_right = factor(volume, pan_right);
+      factor_left = Factor(volume, pan_left);
+      factor_right = Factor(volume, pan_right);
     }
   }
 

@@ -190,6 +190,7 @@ struct RampCase {
   std::uint8_t control;  // 0Dh
   std::uint16_t final_volume;
   std::size_t frames;
+  std::uint8_t rate = 0x1F;  // 06h
 };
 
 class RampTest : public CardTest, public ::testing::WithParamInterface<RampCase> {};
@@ -206,9 +207,10 @@ TEST_P(RampTest, RampRunsAtItsRateAndStopsOnItsLimit) {
   // Limits as the player writes them: the high byte of a word write.
   card_.Write16(0x07, 0x4E00);
   card_.Write16(0x08, 0xFC00);
+  card_.Write8(0x06, c.rate);
   const std::size_t first = NextFrame();
   card_.Write8(0x0D, c.control);
-  Run(10 * vpc::kMillisecond);
+  Run(30 * vpc::kMillisecond);
 
   // The output settles on the limit's level the frame after the last update.
   const std::int16_t settled = capture_.left(capture_.frames() - 1);
@@ -221,11 +223,69 @@ TEST_P(RampTest, RampRunsAtItsRateAndStopsOnItsLimit) {
 }
 
 // Rate 1Fh adds 31 to the 12-bit volume every frame: 4E2h to FC0h is 2782 / 31, rounded up,
-// updates. Going down the lower limit is 4E0h, the floor's high byte.
+// updates. Going down the lower limit is 4E0h, the floor's high byte. Rate 5Fh makes the same
+// updates every eighth frame, the first after eight frames.
 INSTANTIATE_TEST_SUITE_P(Directions, RampTest,
                          ::testing::Values(RampCase{"Up", kFloor, 0x00, 0xFC00, 90},
-                                           RampCase{"Down", 0xFC00, 0x40, 0x4E00, 90}),
+                                           RampCase{"Down", 0xFC00, 0x40, 0x4E00, 90},
+                                           RampCase{"UpEveryEighthFrame", kFloor, 0x00, 0xFC00,
+                                                    8 * 90, 0x5F}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CardTest, VoicesAddUpWhetherTheyMoveOrNot) {
+  // A stopped voice's level, a one-shot and a ramping loop, heard alone and then together. The
+  // same writes go out every time, silenced voices at volume 0, from the same point between two
+  // frames (10 ms is 441 frames), so each voice starts on the same frame.
+  card_.Upload(kSample, Level(-40, 4));
+  card_.Upload(kSample + 0x100, SinePeriod(37));
+  card_.Upload(kSample + 0x200, SinePeriod(50));
+  const auto play = [this](int voice, bool heard) {
+    const auto volume = [heard](std::uint16_t v) { return heard ? v : std::uint16_t{0}; };
+    if (voice == 0) {
+      card_.Select(0);
+      card_.SetAddress(0x0A, kSample);
+      card_.Write16(0x09, volume(0xE800));
+      card_.Write8(0x0C, 3);
+    } else if (voice == 1) {
+      card_.Start(1, {.begin = kSample + 0x100,
+                      .loop_start = kSample + 0x100,
+                      .end = kSample + 0x100 + 37,
+                      .frequency = 0x1A3,
+                      .volume = volume(0xF400),
+                      .pan = 9});
+    } else {
+      card_.Start(2, {.begin = kSample + 0x200,
+                      .loop_start = kSample + 0x210,
+                      .end = kSample + 0x200 + 50,
+                      .frequency = 0x5C1,
+                      .loop = true,
+                      .volume = volume(0xC000),
+                      .pan = 12});
+      card_.Write16(0x08, 0xF000);
+      card_.Write8(0x06, 0x45);  // +5 every eighth frame
+      card_.Write8(0x0D, heard ? 0x00 : 0x03);
+    }
+  };
+  std::vector<std::vector<std::int16_t>> heard;
+  for (int alone : {0, 1, 2, -1}) {
+    constexpr vpc::Nanos kGrid = 10 * vpc::kMillisecond;
+    machine_.Idle(kGrid - machine_.Now() % kGrid);
+    card_.Init();
+    const std::size_t first = NextFrame();
+    for (int v = 0; v < 3; ++v) play(v, alone < 0 || alone == v);
+    Run(20 * vpc::kMillisecond);
+    heard.emplace_back();
+    // From a few frames on: until its writes arrive, every voice sits at the floor.
+    for (std::size_t i = first + 4; i < first + 800; ++i) {
+      heard.back().push_back(capture_.left(i));
+      heard.back().push_back(capture_.right(i));
+    }
+  }
+  for (std::size_t i = 0; i < heard[3].size(); ++i) {
+    ASSERT_EQ(heard[3][i], heard[0][i] + heard[1][i] + heard[2][i]) << i;
+  }
+  EXPECT_NE(heard[1], heard[3]);
+}
 
 TEST_F(CardTest, PositionAdvancesOnTheMachineClock) {
   card_.Init();
