@@ -1,6 +1,26 @@
 #include "parts/landscape/column_spans.h"
 
+#include <array>
+#include <cstdlib>
+
 namespace landscape {
+
+namespace {
+// Spans are 1 to 200 rows. x / n for |x| < 65536 is (|x| * ceil(2^32 / n)) >> 32 exactly: the
+// multiplier's excess adds less than 2^-16 to a quotient whose fraction is at most 1 - 1/n.
+constexpr int kLongestSpan = 200;
+constexpr std::array<std::uint64_t, kLongestSpan + 1> kSpanReciprocals = [] {
+  std::array<std::uint64_t, kLongestSpan + 1> r{};
+  for (int n = 1; n <= kLongestSpan; ++n) r[n] = ((std::uint64_t{1} << 32) + n - 1) / n;
+  return r;
+}();
+}  // namespace
+
+std::int16_t SpanStep(std::int16_t difference, int n) {
+  const auto magnitude = static_cast<std::uint64_t>(std::abs(difference));
+  const auto quotient = static_cast<int>((magnitude * kSpanReciprocals[n]) >> 32);
+  return static_cast<std::int16_t>(difference < 0 ? -quotient : quotient);
+}
 
 Slice StartWalk(std::uint32_t distance, int start_row, std::int32_t u0) {
   Slice slice;
@@ -51,7 +71,7 @@ void DrawSlice(ColumnWork& work, const Slice& slice, const std::uint8_t* heights
     work.column_colour_buffer[x] = c88;
     if (y <= old) continue;
     const int n = y - old;
-    const auto step = static_cast<std::int16_t>(static_cast<std::int16_t>(c88 - old_colour) / n);
+    const std::int16_t step = SpanStep(static_cast<std::int16_t>(c88 - old_colour), n);
     WriteSpan(frame + y * kScreenWidth + x, n, old_colour, step);
   }
 }

@@ -42,6 +42,10 @@ struct ColumnWork {
 void DrawSlice(ColumnWork& work, const Slice& slice, const std::uint8_t* heights,
                const std::uint8_t* colours, std::uint8_t* frame);
 
+// The colour step of a span of n rows (1..200): the 16-bit colour difference divided by n,
+// toward zero, as the 16-bit signed division does it.
+std::int16_t SpanStep(std::int16_t difference, int n);
+
 // A span of n rows (1..200) in one column, its bottom pixel at `bottom`: the rows above it get the
 // high byte of the running 8.8 colour from `colour`, stepping by `step` between rows. The span
 // ends one step short of the nearer colour, which starts the next span below.

@@ -34,6 +34,17 @@ TEST(ColumnSpans, ColourStepTruncatesTowardZeroAndStopsShortOfTheNearColour) {
   EXPECT_EQ(column[640], 0x20);
 }
 
+TEST(ColumnSpans, ColourStepIsTheSignedDivisionForEveryDifferenceAndSpan) {
+  int wrong = 0;
+  for (int n = 1; n <= 200; ++n) {
+    for (int d = -32768; d <= 32767; ++d) {
+      const auto difference = static_cast<std::int16_t>(d);
+      wrong += landscape::SpanStep(difference, n) != static_cast<std::int16_t>(difference / n);
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
 TEST(SkyGradient, RowsAboveTheHorizon) {
   struct Case {
     std::int16_t horizon;
