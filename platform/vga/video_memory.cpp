@@ -170,6 +170,7 @@ void VideoMemory::TouchRun(std::uint32_t first, std::uint32_t count) {
   const std::uint32_t last = first + count - 1;
   for (std::uint32_t page = first / kPageLocations; page <= last / kPageLocations; ++page) {
     page_stamp_[page & kPageMask] = stamp_;
+    block_stamp_[(page & kPageMask) / kBlockPages] = stamp_;
   }
 }
 
@@ -179,9 +180,16 @@ bool VideoMemory::WrittenSince(std::uint32_t first, std::uint32_t count,
   const std::uint32_t pages =
       count >= kLocations ? kPages : ((first % kPageLocations) + count - 1) / kPageLocations + 1;
   std::uint32_t page = (first / kPageLocations) & kPageMask;
-  for (std::uint32_t i = 0; i < std::min(pages, kPages); ++i) {
-    if (page_stamp_[page] >= stamp) return true;
-    page = (page + 1) & kPageMask;
+  for (std::uint32_t left = std::min(pages, kPages); left > 0;) {
+    if (page % kBlockPages == 0 && left >= kBlockPages) {
+      if (block_stamp_[page / kBlockPages] >= stamp) return true;
+      page = (page + kBlockPages) & kPageMask;
+      left -= kBlockPages;
+    } else {
+      if (page_stamp_[page] >= stamp) return true;
+      page = (page + 1) & kPageMask;
+      --left;
+    }
   }
   return false;
 }

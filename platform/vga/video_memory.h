@@ -88,7 +88,9 @@ class VideoMemory {
   // Marks `count` (at least 1) locations from `first`, which stay inside the 64 K.
   void TouchRun(std::uint32_t first, std::uint32_t count);
   void Touch(std::uint32_t location) {
-    page_stamp_[(location / kPageLocations) & kPageMask] = stamp_;
+    const std::uint32_t page = (location / kPageLocations) & kPageMask;
+    page_stamp_[page] = stamp_;
+    block_stamp_[page / kBlockPages] = stamp_;
   }
 
   static constexpr std::uint32_t kPages = kLocations / kPageLocations;
@@ -96,6 +98,10 @@ class VideoMemory {
   std::vector<std::uint32_t> planes_;
   std::uint64_t stamp_ = 1;
   std::array<std::uint64_t, kPages> page_stamp_{};
+  // The same for blocks of kBlockPages (8 K locations, a font slot), so that a long run is
+  // checked a block at a time.
+  static constexpr std::uint32_t kBlockPages = 32;
+  std::array<std::uint64_t, kPages / kBlockPages> block_stamp_{};
   std::uint32_t latch_ = 0;
   Chain4Layout layout_ = Chain4Layout::kSpread;
 
