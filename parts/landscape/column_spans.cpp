@@ -41,23 +41,28 @@ void WriteSpan(std::uint8_t* bottom, int n, std::uint16_t colour, std::int16_t s
 
 void DrawSlice(ColumnWork& work, const Slice& slice, const std::uint8_t* heights,
                const std::uint8_t* colours, std::uint8_t* frame) {
+  // Locals throughout: the frame's bytes could alias anything as far as the compiler knows.
   const std::uint32_t column_step = 32 * slice.distance;
+  const std::uint32_t scale = slice.scale;
+  const std::int32_t base_row = slice.base_row;
+  std::int16_t* const tops = work.column_top_buffer.data();
+  std::uint16_t* const column_colours = work.column_colour_buffer.data();
   std::uint16_t a = slice.address;
   std::uint32_t f = slice.fraction;
   for (int x = 0; x < kScreenWidth; ++x) {
+    // One column on; a carry out of the fraction moves one cell, however large the step.
     f += column_step;
-    if (f > 0xFFFF) {
-      f &= 0xFFFF;
-      a = static_cast<std::uint16_t>(a + 1);
-    }
+    const std::uint32_t carry = f > 0xFFFF ? 1 : 0;
+    f = carry != 0 ? f & 0xFFFF : f;
+    a = static_cast<std::uint16_t>(a + carry);
     const std::uint16_t next = static_cast<std::uint16_t>(a + 1);
     // Height in 8.8 between the two cells; the product is floored toward minus infinity.
     const int h0 = heights[a];
     const int delta = heights[next] - h0;
     const std::uint32_t h88 =
         static_cast<std::uint32_t>(256 * h0 + ((delta * static_cast<int>(f)) >> 8));
-    const std::uint32_t p = (h88 * slice.scale) >> 16;
-    int y = static_cast<std::int16_t>(slice.base_row - static_cast<std::int32_t>(p));
+    const std::uint32_t p = (h88 * scale) >> 16;
+    int y = static_cast<std::int16_t>(base_row - static_cast<std::int32_t>(p));
     if (y < 0) y = -1;
     if (y > 199) y = 199;
     // Colour in 8.8: the byte difference taken as signed, in steps of 2/256 of a colour.
@@ -65,14 +70,19 @@ void DrawSlice(ColumnWork& work, const Slice& slice, const std::uint8_t* heights
     const int dc = static_cast<std::int8_t>(static_cast<std::uint8_t>(colours[next] - c0));
     const std::uint16_t c88 =
         static_cast<std::uint16_t>(256 * c0 + 2 * dc * static_cast<int>(f >> 9));
-    const int old = work.column_top_buffer[x];
-    const std::uint16_t old_colour = work.column_colour_buffer[x];
-    work.column_top_buffer[x] = static_cast<std::int16_t>(y);
-    work.column_colour_buffer[x] = c88;
+    const int old = tops[x];
+    const std::uint16_t old_colour = column_colours[x];
+    tops[x] = static_cast<std::int16_t>(y);
+    column_colours[x] = c88;
     if (y <= old) continue;
     const int n = y - old;
-    const std::int16_t step = SpanStep(static_cast<std::int16_t>(c88 - old_colour), n);
-    WriteSpan(frame + y * kScreenWidth + x, n, old_colour, step);
+    std::uint8_t* const bottom = frame + y * kScreenWidth + x;
+    if (n == 1) {
+      // A one-row span takes its colour as it is; its step is never used.
+      *bottom = static_cast<std::uint8_t>(old_colour >> 8);
+      continue;
+    }
+    WriteSpan(bottom, n, old_colour, SpanStep(static_cast<std::int16_t>(c88 - old_colour), n));
   }
 }
 
