@@ -31,21 +31,28 @@ void NearestScaler::Scale(const std::uint32_t* source, int source_width, int sou
     cached_target_width_ = area.width;
   }
   const std::size_t row_bytes = static_cast<std::size_t>(area.width) * sizeof(std::uint32_t);
+  const std::size_t source_row_bytes =
+      static_cast<std::size_t>(source_width) * sizeof(std::uint32_t);
   int previous_row = -1;
+  const std::uint32_t* previous_from = nullptr;
   std::uint8_t* previous_target = nullptr;
   for (int y = 0; y < area.height; ++y) {
     const int row = static_cast<int>(static_cast<std::int64_t>(y) * source_height / area.height);
     std::uint8_t* line = target + static_cast<std::size_t>(area.y + y) * pitch_bytes +
                          static_cast<std::size_t>(area.x) * sizeof(std::uint32_t);
-    if (row == previous_row) {
+    const std::uint32_t* from =
+        source + static_cast<std::size_t>(row) * static_cast<std::size_t>(source_width);
+    // Doubled scan lines repeat the source row above them: comparing is far cheaper than
+    // scaling again.
+    if (row == previous_row ||
+        (previous_from != nullptr && std::memcmp(from, previous_from, source_row_bytes) == 0)) {
       std::memcpy(line, previous_target, row_bytes);
     } else {
-      const std::uint32_t* from =
-          source + static_cast<std::size_t>(row) * static_cast<std::size_t>(source_width);
       auto* to = reinterpret_cast<std::uint32_t*>(line);
       for (int x = 0; x < area.width; ++x) to[x] = from[columns_[static_cast<std::size_t>(x)]];
     }
     previous_row = row;
+    previous_from = from;
     previous_target = line;
   }
 }
