@@ -4,10 +4,6 @@
 #include <cmath>
 #include <limits>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace vpc {
 
 namespace {
@@ -134,67 +130,7 @@ inline std::uint32_t PlayStretch(const std::int8_t* bytes, std::uint32_t positio
                                  std::uint32_t step, std::int32_t factor_left,
                                  std::int32_t factor_right, std::int32_t* left, std::int32_t* right,
                                  int frames) {
-  int i = 0;
-#if defined(__SSE2__)
-  // Eight frames at a time in 16-bit lanes, exactly as the scalar loop below computes them:
-  // every sample and every scaled sample fits 16 bits, so wrapping lane arithmetic lands on the
-  // same values.
-  if (frames >= 8) {
-    const __m128i fraction_mask = _mm_set1_epi32(0x1FF);
-    const __m128i steps8 = _mm_set1_epi32(static_cast<int>(8 * step));
-    __m128i low_positions = _mm_setr_epi32(
-        static_cast<int>(position), static_cast<int>(position + step),
-        static_cast<int>(position + 2 * step), static_cast<int>(position + 3 * step));
-    __m128i high_positions =
-        _mm_add_epi32(low_positions, _mm_set1_epi32(static_cast<int>(4 * step)));
-    // A factor of 32768 or more is negative as a 16-bit lane: the high half of the product then
-    // falls short by the sample itself, which is added back.
-    const auto lane_factor = [](std::int32_t factor) {
-      return _mm_set1_epi16(static_cast<std::int16_t>(factor >= 32768 ? factor - 65536 : factor));
-    };
-    const __m128i lane_left = lane_factor(factor_left);
-    const __m128i lane_right = lane_factor(factor_right);
-    const __m128i add_back_left = _mm_set1_epi16(factor_left >= 32768 ? -1 : 0);
-    const __m128i add_back_right = _mm_set1_epi16(factor_right >= 32768 ? -1 : 0);
-    const auto scale = [](__m128i sample, __m128i factor, __m128i add_back) {
-      return _mm_add_epi16(_mm_mulhi_epi16(sample, factor), _mm_and_si128(sample, add_back));
-    };
-    const auto accumulate = [](std::int32_t* to, __m128i values) {
-      const __m128i low = _mm_srai_epi32(_mm_unpacklo_epi16(values, values), 16);
-      const __m128i high = _mm_srai_epi32(_mm_unpackhi_epi16(values, values), 16);
-      auto* lanes = reinterpret_cast<__m128i*>(to);
-      _mm_storeu_si128(lanes, _mm_add_epi32(_mm_loadu_si128(lanes), low));
-      _mm_storeu_si128(lanes + 1, _mm_add_epi32(_mm_loadu_si128(lanes + 1), high));
-    };
-    for (; i + 8 <= frames; i += 8) {
-      alignas(16) std::int16_t first[8];
-      alignas(16) std::int16_t second[8];
-      for (int k = 0; k < 8; ++k) {
-        const std::uint32_t address = (position + static_cast<std::uint32_t>(k) * step) >> 9;
-        first[k] = bytes[address];
-        second[k] = bytes[address + 1];
-      }
-      position += 8 * step;
-      const __m128i s0 = _mm_load_si128(reinterpret_cast<const __m128i*>(first));
-      const __m128i s1 = _mm_load_si128(reinterpret_cast<const __m128i*>(second));
-      const __m128i fraction = _mm_packs_epi32(_mm_and_si128(low_positions, fraction_mask),
-                                               _mm_and_si128(high_positions, fraction_mask));
-      low_positions = _mm_add_epi32(low_positions, steps8);
-      high_positions = _mm_add_epi32(high_positions, steps8);
-      // (s1 - s0) * fraction >> 1 is bits 1-16 of a 32-bit product: the low half's upper 15
-      // bits and the high half's lowest bit.
-      const __m128i delta = _mm_sub_epi16(s1, s0);
-      const __m128i product_low = _mm_mullo_epi16(delta, fraction);
-      const __m128i product_high = _mm_mulhi_epi16(delta, fraction);
-      const __m128i half =
-          _mm_or_si128(_mm_srli_epi16(product_low, 1), _mm_slli_epi16(product_high, 15));
-      const __m128i sample = _mm_add_epi16(_mm_slli_epi16(s0, 8), half);
-      accumulate(left + i, scale(sample, lane_left, add_back_left));
-      accumulate(right + i, scale(sample, lane_right, add_back_right));
-    }
-  }
-#endif
-  for (; i < frames; ++i) {
+  for (int i = 0; i < frames; ++i) {
     const std::uint32_t address = position >> 9;
     const std::int32_t fraction = static_cast<std::int32_t>(position & 0x1FF);
     const std::int32_t s0 = bytes[address];
