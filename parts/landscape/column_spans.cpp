@@ -76,13 +76,8 @@ void DrawSlice(ColumnWork& work, const Slice& slice, const std::uint8_t* heights
     column_colours[x] = c88;
     if (y <= old) continue;
     const int n = y - old;
-    std::uint8_t* const bottom = frame + y * kScreenWidth + x;
-    if (n == 1) {
-      // A one-row span takes its colour as it is; its step is never used.
-      *bottom = static_cast<std::uint8_t>(old_colour >> 8);
-      continue;
-    }
-    WriteSpan(bottom, n, old_colour, SpanStep(static_cast<std::int16_t>(c88 - old_colour), n));
+    WriteSpan(frame + y * kScreenWidth + x, n, old_colour,
+              SpanStep(static_cast<std::int16_t>(c88 - old_colour), n));
   }
 }
 
