@@ -48,8 +48,18 @@ void NearestScaler::Scale(const std::uint32_t* source, int source_width, int sou
         (previous_from != nullptr && std::memcmp(from, previous_from, source_row_bytes) == 0)) {
       std::memcpy(line, previous_target, row_bytes);
     } else {
+      // Locals: the target's bytes could alias the area and the table as far as the compiler knows.
       auto* to = reinterpret_cast<std::uint32_t*>(line);
-      for (int x = 0; x < area.width; ++x) to[x] = from[columns_[static_cast<std::size_t>(x)]];
+      const int* const columns = columns_.data();
+      const int width = area.width;
+      int x = 0;
+      for (; x + 4 <= width; x += 4) {
+        to[x] = from[columns[x]];
+        to[x + 1] = from[columns[x + 1]];
+        to[x + 2] = from[columns[x + 2]];
+        to[x + 3] = from[columns[x + 3]];
+      }
+      for (; x < width; ++x) to[x] = from[columns[x]];
     }
     previous_row = row;
     previous_from = from;
