@@ -29,12 +29,17 @@ bool Clockwise(const engine::ObjectRecord& obj, int f) {
   return ax * by - ay * bx > 0;
 }
 
-// A fresh page of background with one frame drawn on it.
-Picture FreshFrame(const Renderer& r, const engine::ObjectRecord& record, std::uint8_t page) {
-  EnginePc pc;
+// The textures in place and both pages of the unchained screen filled with background.
+void PrepareBackground(EnginePc& pc) {
   engine_tests::FillTextures(pc);
   pc.SetPlanarMode();
   pc.FillPlanes(0xFF);
+}
+
+// A fresh page of background with one frame drawn on it.
+Picture FreshFrame(const Renderer& r, const engine::ObjectRecord& record, std::uint8_t page) {
+  EnginePc pc;
+  PrepareBackground(pc);
   pc.SetPage(page);
   engine::ObjectRecord obj = record;
   pc.engine.TransformObject(obj);
@@ -46,9 +51,7 @@ TEST(PageRenderers, DirtyRectangleSpansEveryFaceDrawn) {
   for (const Renderer* r : kPageRenderers) {
     SCOPED_TRACE(r->name);
     EnginePc pc;
-    engine_tests::FillTextures(pc);
-    pc.SetPlanarMode();
-    pc.FillPlanes(0xFF);
+    PrepareBackground(pc);
     engine::ObjectRecord obj = Cube(kTurned[0], kTurned[1], kTurned[2]);
     pc.engine.TransformObject(obj);
     r->draw(pc.engine, obj);
@@ -75,9 +78,7 @@ TEST(PageRenderers, ClearingTheRectangleBeforeEachFrameEqualsDrawingOnAFreshPage
   for (const Renderer* r : kPageRenderers) {
     SCOPED_TRACE(r->name);
     EnginePc pc;
-    engine_tests::FillTextures(pc);
-    pc.SetPlanarMode();
-    pc.FillPlanes(0xFF);
+    PrepareBackground(pc);
     engine::ObjectRecord obj = Cube(kTurned[0], kTurned[1], kTurned[2]);
     // Frames alternate between the pages; each clears what its page showed two frames before.
     for (int frame = 0; frame < 6; ++frame) {
@@ -99,9 +100,7 @@ TEST(PageRenderers, EachSelectsTheMapMaskBeforeWritingMasks) {
   for (const Renderer* r : kPageRenderers) {
     SCOPED_TRACE(r->name);
     EnginePc pc;
-    engine_tests::FillTextures(pc);
-    pc.SetPlanarMode();
-    pc.FillPlanes(0xFF);
+    PrepareBackground(pc);
     pc.cpu.Out8(0x3C4, 0x03);  // the sequencer index left on another register
     engine::ObjectRecord obj = Cube(kTurned[0], kTurned[1], kTurned[2]);
     pc.engine.TransformObject(obj);
