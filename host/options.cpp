@@ -3,10 +3,11 @@
 #include <getopt.h>
 
 #include <algorithm>
-#include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
+#include <system_error>
 
 #include "host/card_letters.h"
 
@@ -31,41 +32,80 @@ enum OptionId {
   kCardIrq,
 };
 
-bool ParseDouble(const std::string& text, double& value) {
-  if (text.empty()) return false;
-  char* end = nullptr;
-  errno = 0;
-  value = std::strtod(text.c_str(), &end);
-  return errno == 0 && end == text.c_str() + text.size() && std::isfinite(value);
+// Numbers on the command line are plain decimal: digits with at most one point among them. No
+// sign, exponent, hex prefix or blank is read, so that what was typed is what runs.
+bool ParseDecimal(const std::string& text, double& value) {
+  bool digit = false;
+  bool point = false;
+  for (const char c : text) {
+    if (c >= '0' && c <= '9') {
+      digit = true;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  if (!digit) return false;
+  value = std::strtod(text.c_str(), nullptr);
+  return true;
 }
 
-bool ParseShowTimes(const std::string& list, std::vector<vpc::Nanos>& times) {
-  std::stringstream in(list);
-  std::string item;
-  while (std::getline(in, item, ',')) {
-    const auto time = ParseShowTime(item);
+template <typename Number>
+bool ParseWhole(const std::string& text, int base, Number& value) {
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value, base);
+  return !text.empty() && text[0] != '-' && error == std::errc() && stop == end;
+}
+
+std::string Longest() {
+  return std::to_string(kLongestSeconds) + " seconds (about 11.6 days), the longest run";
+}
+
+bool ParseShowTimes(const std::string& list, std::vector<vpc::Nanos>& times, std::string& why) {
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t comma = std::min(list.find(',', from), list.size());
+    if (comma == from) {
+      why = "'" + list + "' has an empty show time before, between or after its commas";
+      return false;
+    }
+    const auto time = ParseShowTime(list.substr(from, comma - from), &why);
     if (!time) return false;
     times.push_back(*time);
+    if (comma == list.size()) return true;
+    from = comma + 1;
   }
-  return !times.empty();
 }
 
 }  // namespace
 
-std::optional<vpc::Nanos> ParseShowTime(const std::string& text) {
+std::optional<vpc::Nanos> ParseShowTime(const std::string& text, std::string* why) {
+  const auto refuse = [why](const std::string& reason) -> std::optional<vpc::Nanos> {
+    if (why != nullptr) *why = reason;
+    return std::nullopt;
+  };
+  const std::string quoted = "'" + text + "'";
+  const std::string not_a_time =
+      quoted + " is not a show time: seconds or m:ss.s in plain decimal (e.g. 12.5 or 1:03)";
   double minutes = 0;
   double seconds = 0;
   const std::size_t colon = text.find(':');
   if (colon != std::string::npos) {
-    if (!ParseDouble(text.substr(0, colon), minutes) || minutes != std::floor(minutes)) {
-      return std::nullopt;
+    unsigned whole_minutes = 0;
+    if (!ParseWhole(text.substr(0, colon), 10, whole_minutes) ||
+        !ParseDecimal(text.substr(colon + 1), seconds)) {
+      return refuse(not_a_time);
     }
-    if (!ParseDouble(text.substr(colon + 1), seconds) || seconds >= 60) return std::nullopt;
-  } else if (!ParseDouble(text, seconds)) {
-    return std::nullopt;
+    if (seconds >= 60) return refuse(quoted + ": the seconds after a colon stay below 60");
+    minutes = whole_minutes;
+  } else if (!ParseDecimal(text, seconds)) {
+    return refuse(not_a_time);
   }
   const double total = minutes * 60 + seconds;
-  if (total < 0 || total > 1e6) return std::nullopt;
+  if (total > kLongestSeconds) {
+    return refuse(quoted + " is more than " + Longest());
+  }
   return static_cast<vpc::Nanos>(std::llround(total * 1e9));
 }
 
@@ -97,7 +137,7 @@ std::string Usage(Command command, const std::string& name) {
       << "  --headless             record to a default file instead of opening a window\n"
       << "  --screenshot T[,T...]  save PNG pictures at these show times (seconds or m:ss.s)\n"
       << "  --screenshot-dir DIR   where the pictures go (default: current directory)\n"
-      << "  --seconds N            stop after N seconds of show time\n"
+      << "  --seconds N            stop after N seconds of show time (at most 1000000)\n"
       << "  --fullscreen           fill the screen\n"
       << "  --smooth               smooth scaling instead of sharp pixels (where a GPU scales)\n"
       << "  --card-port HEX        the sound card's base port, 210 to 260 (default 220)\n"
@@ -111,6 +151,9 @@ std::string Usage(Command command, const std::string& name) {
     out << "  --cold                 run the program alone on a freshly booted PC\n";
   }
   out << "  --help                 show this help and exit\n"
+      << "\n"
+      << "Numbers and times are plain decimal (90, 2.5, 1:02.5): no sign, exponent or 0x;\n"
+      << "only --card-port is hex.\n"
       << "\n"
       << "Exit status: 0 when the run ended normally (also when the window was closed or the\n"
       << "time limit reached), 1 on a failure of the host (data missing, recording failed,\n"
@@ -162,12 +205,14 @@ ParseStatus ParseOptions(Command command, int argc, char** argv, Options& option
         }
         options.record_path = value;
         break;
-      case kScreenshot:
-        if (!ParseShowTimes(value, options.screenshot_times)) {
-          error = "--screenshot: '" + value + "' is not a list of show times (e.g. 12.5,1:03)";
+      case kScreenshot: {
+        std::string why;
+        if (!ParseShowTimes(value, options.screenshot_times, why)) {
+          error = "--screenshot: " + why;
           return ParseStatus::kError;
         }
         break;
+      }
       case kScreenshotDir:
         options.screenshot_folder = value;
         break;
@@ -185,8 +230,17 @@ ParseStatus ParseOptions(Command command, int argc, char** argv, Options& option
         break;
       case kSeconds: {
         double seconds = 0;
-        if (!ParseDouble(value, seconds) || seconds <= 0 || seconds > 1e6) {
-          error = "--seconds: '" + value + "' is not a positive number of seconds";
+        if (!ParseDecimal(value, seconds)) {
+          error = "--seconds: '" + value +
+                  "' is not a number of seconds in plain decimal (e.g. 90 or 2.5)";
+          return ParseStatus::kError;
+        }
+        if (seconds == 0) {
+          error = "--seconds: a run lasts more than 0 seconds";
+          return ParseStatus::kError;
+        }
+        if (seconds > kLongestSeconds) {
+          error = "--seconds: '" + value + "' is more than " + Longest();
           return ParseStatus::kError;
         }
         options.time_limit = static_cast<vpc::Nanos>(std::llround(seconds * 1e9));
@@ -214,25 +268,22 @@ ParseStatus ParseOptions(Command command, int argc, char** argv, Options& option
         options.cold = true;
         break;
       case kCardPort: {
-        char* end = nullptr;
-        const long port = std::strtol(value.c_str(), &end, 16);
-        if (value.empty() || *end != '\0' || port < 0 || port > 0xFFFF ||
-            !IsCardPort(static_cast<std::uint16_t>(port))) {
+        std::uint16_t port = 0;
+        if (!ParseWhole(value, 16, port) || !IsCardPort(port)) {
           error = "--card-port: '" + value + "' is not one of 210 220 230 240 250 260 (hex)";
           return ParseStatus::kError;
         }
-        options.card_port = static_cast<std::uint16_t>(port);
+        options.card_port = port;
         options.card_given = true;
         break;
       }
       case kCardIrq: {
-        char* end = nullptr;
-        const long irq = std::strtol(value.c_str(), &end, 10);
-        if (value.empty() || *end != '\0' || !IsCardIrq(static_cast<int>(irq))) {
+        int irq = 0;
+        if (!ParseWhole(value, 10, irq) || !IsCardIrq(irq)) {
           error = "--card-irq: '" + value + "' is not one of 2 3 5 7 11 12 15";
           return ParseStatus::kError;
         }
-        options.card_irq = static_cast<int>(irq);
+        options.card_irq = irq;
         options.card_given = true;
         break;
       }

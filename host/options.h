@@ -43,7 +43,11 @@ ParseStatus ParseOptions(Command command, int argc, char** argv, Options& option
                          std::string& error);
 std::string Usage(Command command, const std::string& name);
 
-// "12.5" or "1:02.5" (minutes and seconds) to virtual nanoseconds.
-std::optional<vpc::Nanos> ParseShowTime(const std::string& text);
+// The longest run --seconds asks for, and the latest show time: over eleven days.
+inline constexpr int kLongestSeconds = 1'000'000;
+
+// "12.5" or "1:02.5" (whole minutes, then seconds below 60), in plain decimal, to virtual
+// nanoseconds. Without a time, `why` (if given) says what is wrong with `text`.
+std::optional<vpc::Nanos> ParseShowTime(const std::string& text, std::string* why = nullptr);
 
 }  // namespace host

@@ -33,26 +33,90 @@ TEST(CommandLine, RejectsWhatItDoesNotUnderstand) {
   struct Case {
     host::Command command;
     std::vector<std::string> words;
+    const char* said;  // a part of the message; "" where getopt_long speaks for itself
   };
   const std::vector<Case> cases = {
-      {host::Command::kShow, {"--frobnicate"}},
-      {host::Command::kShow, {"--record"}},  // missing its file
-      {host::Command::kShow, {"--seconds", "-3"}},
-      {host::Command::kShow, {"--seconds", "ten"}},
-      {host::Command::kShow, {"--screenshot", "1,x"}},
-      {host::Command::kShow, {"--screenshot", "1:75"}},  // no 75th second in a minute
-      {host::Command::kShow, {"--card-port", "228"}},
-      {host::Command::kShow, {"--card-port", "300"}},
-      {host::Command::kShow, {"--card-irq", "4"}},
-      {host::Command::kShow, {"stray"}},  // the show takes no arguments
-      {host::Command::kProgram, {"--skip-end-scroller", "f", "o"}},
-      {host::Command::kProgram, {"--from", "tunnel", "f", "o"}},
-      {host::Command::kShow, {"--cold"}},
-      {host::Command::kShow, {"--from"}},  // missing its program
+      {host::Command::kShow, {"--frobnicate"}, ""},
+      {host::Command::kShow, {"--record"}, ""},  // missing its file
+      {host::Command::kShow, {"--seconds", "-3"}, "plain decimal"},
+      {host::Command::kShow, {"--seconds", "ten"}, "plain decimal"},
+      {host::Command::kShow, {"--seconds", "0x10"}, "plain decimal"},
+      {host::Command::kShow, {"--seconds", "1e3"}, "plain decimal"},
+      {host::Command::kShow, {"--seconds", " 5"}, "plain decimal"},
+      {host::Command::kShow, {"--seconds", "1.2.3"}, "plain decimal"},
+      {host::Command::kShow, {"--seconds", "."}, "plain decimal"},
+      {host::Command::kShow, {"--seconds", "0"}, "more than 0 seconds"},
+      {host::Command::kShow, {"--seconds", "0.0"}, "more than 0 seconds"},
+      {host::Command::kShow, {"--seconds", "1000000000000"}, "more than 1000000 seconds"},
+      {host::Command::kShow, {"--seconds", "1000000.5"}, "more than 1000000 seconds"},
+      {host::Command::kShow, {"--screenshot", "1,x"}, "'x' is not a show time"},
+      {host::Command::kShow, {"--screenshot", "1:75"}, "below 60"},  // no 75th second in a minute
+      {host::Command::kShow, {"--screenshot", "1:-5"}, "'1:-5' is not a show time"},
+      {host::Command::kShow, {"--screenshot", "-1:05"}, "'-1:05' is not a show time"},
+      {host::Command::kShow, {"--screenshot", "1.5:00"}, "is not a show time"},
+      {host::Command::kShow, {"--screenshot", "1:2:3"}, "is not a show time"},
+      {host::Command::kShow, {"--screenshot", "1,"}, "has an empty show time"},
+      {host::Command::kShow, {"--screenshot", ",1"}, "has an empty show time"},
+      {host::Command::kShow, {"--screenshot", "1,,2"}, "has an empty show time"},
+      {host::Command::kShow, {"--screenshot", ""}, "has an empty show time"},
+      {host::Command::kShow, {"--screenshot", "0x10"}, "is not a show time"},
+      {host::Command::kShow, {"--screenshot", "16667:00"}, "more than 1000000 seconds"},
+      {host::Command::kShow, {"--card-port", "228"}, "not one of 210"},
+      {host::Command::kShow, {"--card-port", "300"}, "not one of 210"},
+      {host::Command::kShow, {"--card-port", "0x220"}, "not one of 210"},
+      {host::Command::kShow, {"--card-port", "-220"}, "not one of 210"},
+      {host::Command::kShow, {"--card-port", "10220"}, "not one of 210"},  // 220h above 64 K
+      {host::Command::kShow, {"--card-irq", "4"}, "not one of 2 3 5"},
+      {host::Command::kShow, {"--card-irq", "4294967307"}, "not one of 2 3 5"},  // 11 above 2^32
+      {host::Command::kShow, {"--card-irq", "+7"}, "not one of 2 3 5"},
+      {host::Command::kShow, {"--card-irq", "0x7"}, "not one of 2 3 5"},
+      {host::Command::kShow, {"--card-irq", ""}, "not one of 2 3 5"},
+      {host::Command::kShow, {"stray"}, "unexpected argument"},  // the show takes no arguments
+      {host::Command::kProgram, {"--skip-end-scroller", "f", "o"}, "belongs to the show"},
+      {host::Command::kProgram, {"--from", "tunnel", "f", "o"}, "belongs to the show"},
+      {host::Command::kShow, {"--cold"}, "belongs to the programs"},
+      {host::Command::kShow, {"--from"}, ""},  // missing its program
   };
   for (const Case& c : cases) {
+    std::string line;
+    for (const std::string& word : c.words) line += word + " ";
+    SCOPED_TRACE(line);
     const Parsed parsed = Parse(c.command, c.words);
-    EXPECT_EQ(parsed.status, host::ParseStatus::kError) << c.words[0];
+    EXPECT_EQ(parsed.status, host::ParseStatus::kError);
+    if (*c.said == '\0') {
+      EXPECT_TRUE(parsed.error.empty()) << parsed.error;
+    } else {
+      EXPECT_NE(parsed.error.find(c.said), std::string::npos) << parsed.error;
+    }
+  }
+}
+
+TEST(CommandLine, ReadsTimesAndNumbersAsTyped) {
+  struct Case {
+    std::vector<std::string> words;
+    std::vector<vpc::Nanos> screenshots;
+    vpc::Nanos limit;
+  };
+  const std::vector<Case> cases = {
+      {{"--seconds", "16"}, {}, 16 * vpc::kSecond},
+      {{"--seconds", "010"}, {}, 10 * vpc::kSecond},  // decimal, not octal
+      {{"--seconds", "2."}, {}, 2 * vpc::kSecond},
+      {{"--seconds", ".25"}, {}, vpc::kSecond / 4},
+      {{"--seconds", "1000000"}, {}, 1'000'000 * vpc::kSecond},
+      {{"--screenshot", "1:05,0.5,1:5"},
+       {vpc::kSecond / 2, 65 * vpc::kSecond, 65 * vpc::kSecond},
+       vpc::kNever},
+      {{"--screenshot", "0,16666:40"}, {0, 1'000'000 * vpc::kSecond}, vpc::kNever},
+      {{"--screenshot", "1", "--screenshot", "0:00.5"},
+       {vpc::kSecond / 2, vpc::kSecond},
+       vpc::kNever},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.words[1]);
+    const Parsed parsed = Parse(host::Command::kShow, c.words);
+    ASSERT_EQ(parsed.status, host::ParseStatus::kRun) << parsed.error;
+    EXPECT_EQ(parsed.options.screenshot_times, c.screenshots);
+    EXPECT_EQ(parsed.options.time_limit, c.limit);
   }
 }
 

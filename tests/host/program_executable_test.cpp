@@ -108,6 +108,9 @@ const Call kCalls[] = {
      "too short"},
     {"NoDataFile", "opening", "--data {dir}/nothing f o", 1, "", kHostFailed, ""},
     {"CreditsHelp", "credits", "--help", 0, "", "", "PORT-LETTER IRQ-LETTER END-SCROLLER\n"},
+    // 2^32 + 11 once ran as line 11.
+    {"LineBeyond32Bits", "opening", std::string(kRun) + " --card-irq 4294967307 f o", 2,
+     "--card-irq: '4294967307' is not one of 2 3 5 7 11 12 15", "Try 'opening --help'", ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Calls, ProgramExecutable, testing::ValuesIn(kCalls),
