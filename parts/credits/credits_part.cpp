@@ -65,12 +65,15 @@ void CreditsProgram::StartUp() {
   scroller_.SetFont(glyph_font_13x17_, scroller_widths_);
   scroller_.SetText(scroller_text_);
 
-  // All three requested, then tested in order; nothing plays yet if one is refused.
+  // All three requested, then tested one statement each, in this order; nothing plays yet if
+  // one is refused.
   const std::uint16_t zoom_texture = screen_.AllocDosMemory(kBlockParagraphs);
   const std::uint16_t text_ring_buffer = screen_.AllocDosMemory(kBlockParagraphs);
   const std::uint16_t frame_buffer = screen_.AllocDosMemory(kBlockParagraphs);
-  zoomer_.SetBlocks(frame_.RequireBlock(zoom_texture), frame_.RequireBlock(text_ring_buffer),
-                    frame_.RequireBlock(frame_buffer));
+  frame_.RequireBlock(zoom_texture);
+  frame_.RequireBlock(text_ring_buffer);
+  frame_.RequireBlock(frame_buffer);
+  zoomer_.SetBlocks(zoom_texture, text_ring_buffer, frame_buffer);
   // The text_ring_buffer's other 1536 bytes are cleared by the writer before they reach its window.
   cpu_.Fill(text_ring_buffer, 0, 0, kFrameBytes);
   zoomer_.LoadZoomTexture();

@@ -50,7 +50,8 @@ void DrawSlice(ColumnWork& work, const Slice& slice, const std::uint8_t* heights
   std::uint16_t a = slice.address;
   std::uint32_t f = slice.fraction;
   for (int x = 0; x < kScreenWidth; ++x) {
-    // One column on; a carry out of the fraction moves one cell, however large the step.
+    // One column on; a carry out of the fraction moves one cell. One carry is all a step below
+    // 65536 can make, and the farthest slice's step is 32 * (1600 + 15) = 51680.
     f += column_step;
     const std::uint32_t carry = f > 0xFFFF ? 1 : 0;
     f = carry != 0 ? f & 0xFFFF : f;

@@ -58,10 +58,9 @@ class TunnelProgram : public vpc::Program {
   const TunnelPaletteBytes& palette() const { return palette_; }
   const TunnelRenderer& renderer() const { return renderer_; }
 
-  // One update tick of the flight (public for tests that step it on their own).
-  void UpdateTick();
-
  private:
+  // One update tick of the flight.
+  void UpdateTick();
   void EnterScene(Scene scene);
   void StartUp();
   void Fly();

@@ -186,7 +186,7 @@ TEST(Pictures, KeepTheirColourRanges) {
 }
 
 // The step index moves on once per 32-row boundary (stage B by the frame's tick count) and stops
-// at its last entry, whose steps are (2, 3): the show's own song never gets that far.
+// at its last entry, whose steps are (2, 3): the show's own song gets there too.
 TEST(GridWalk, StepIndexStopsAtItsLastEntry) {
   using rotozoom::GridStage;
   struct Case {
