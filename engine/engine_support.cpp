@@ -11,6 +11,7 @@ namespace {
 
 constexpr std::uint16_t kSequencerIndex = 0x3C4;
 constexpr std::uint16_t kSequencerData = 0x3C5;
+constexpr int kPageBytes = 80 * 200;  // one plane's bytes of a page
 
 std::uint32_t Load32(const std::uint8_t* bytes, std::uint16_t at) {
   std::uint32_t value = 0;
@@ -24,9 +25,10 @@ void ObjectEngine::ClearDirtyRect(ObjectRecord& obj) {
   DirtyRect& r = obj.dirty_rects[in_.page_flag & 1];
   cpu_.Out8(kSequencerIndex, 0x02);
   cpu_.Out8(kSequencerData, 0x0F);
+  bool cut = false;
   if (r.min_x < 0 || r.min_y < 0 || r.max_x >= kScreenColumns || r.max_y >= kScreenRows) {
     // Nothing is drawn outside the screen, so a rectangle reaching beyond it is cleared within it.
-    if (!r.Empty()) ReportOutOfRange("dirty rectangle cut at the edge of the screen");
+    cut = !r.Empty();
     r.min_x = std::max<std::int16_t>(r.min_x, 0);
     r.min_y = std::max<std::int16_t>(r.min_y, 0);
     r.max_x = std::min<std::int16_t>(r.max_x, kScreenColumns - 1);
@@ -36,15 +38,20 @@ void ObjectEngine::ClearDirtyRect(ObjectRecord& obj) {
     const auto min_byte = static_cast<std::uint16_t>(static_cast<std::uint16_t>(r.min_x) >> 2);
     const auto max_byte = static_cast<std::uint16_t>(static_cast<std::uint16_t>(r.max_x) >> 2);
     // Whole four-byte stores from the byte holding minX: always at least one byte more than the
-    // rectangle touches, and one row more for the flat fill's delayed last row.
+    // rectangle touches, and one row more for the flat fill's delayed last row. A run past the
+    // row's end goes on into the next row, as the stores do; only the page's end stops it.
     const int touched = max_byte - min_byte + 1;
     const int width = (touched & ~3) + 4;
-    auto address = static_cast<std::uint16_t>(r.min_y * 80 + in_.back_page_offset + min_byte);
     for (int y = r.min_y; y <= r.max_y + 1; ++y) {
-      cpu_.Fill(kVideoSegment, address, kBackgroundColour, static_cast<std::size_t>(width));
-      address = static_cast<std::uint16_t>(address + 80);
+      const int start = y * 80 + min_byte;
+      const int count = std::min(width, kPageBytes - start);
+      if (count < width) cut = true;
+      if (count <= 0) break;
+      cpu_.Fill(kVideoSegment, static_cast<std::uint16_t>(start + in_.back_page_offset),
+                kBackgroundColour, static_cast<std::size_t>(count));
     }
   }
+  if (cut) ReportOutOfRange("dirty rectangle's clear cut at the edge of the screen");
   r = DirtyRect{};
 }
 

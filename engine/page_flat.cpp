@@ -103,9 +103,13 @@ void ObjectEngine::FillQuadFlat(const FaceCorners& corners, std::uint8_t colour)
       if (y >= 0) {
         const std::int16_t xl = left_walker_.x;
         const std::int16_t xr = right_walker_.x;
-        if (xl >= 0 && xr < kScreenColumns) {
+        // Only ends that both lie on the screen may go to the span writer as they are: it takes
+        // them as unsigned, so an end off the screen, even of a crossed-over span that draws
+        // nothing, would become a run far past the row.
+        const auto on_screen = [](std::int16_t x) { return x >= 0 && x < kScreenColumns; };
+        if (on_screen(xl) && on_screen(xr)) {
           FillSpanPlanar(xl, xr, row_address, colour);
-        } else {
+        } else if (xl <= xr) {
           const Run run = ClipRun(xl, xr + 1, kScreenColumns);
           if (run.first < run.end) {
             FillSpanPlanar(static_cast<std::int16_t>(run.first),

@@ -15,9 +15,10 @@ constexpr std::size_t kBufferBytes = 64000;
 constexpr int kFireTop = 4;
 constexpr int kFireLeft = 118;
 
-// The pixels of one line, handed to `put` in drawing order.
-template <typename Put>
-void WalkLine(const Put& put, int x0, int y0, int x1, int y1) {
+// The pixels of one line, handed to `put` in drawing order; an exact diagonal hands its pairs of
+// pixels, each one word store, to `put_pair`.
+template <typename Put, typename PutPair>
+void WalkLine(const Put& put, const PutPair& put_pair, int x0, int y0, int x1, int y1) {
   if (y0 > y1) {
     std::swap(x0, x1);
     std::swap(y0, y1);
@@ -40,10 +41,7 @@ void WalkLine(const Put& put, int x0, int y0, int x1, int y1) {
   if (adx == ady) {
     // An exact diagonal is stored as pairs of pixels (one word of the colour twice): two pixels
     // wide, both ends drawn, so it joins its neighbours without gaps.
-    for (int k = 0; k <= adx; ++k) {
-      put(x0 + k * s, y0 + k);
-      put(x0 + k * s + 1, y0 + k);
-    }
+    for (int k = 0; k <= adx; ++k) put_pair(x0 + k * s, y0 + k);
     return;
   }
   int x = x0;
@@ -107,15 +105,34 @@ void ObjectEngine::DrawLine(std::uint16_t buffer, std::int16_t x0, std::int16_t 
                             std::int16_t y1, std::uint8_t colour) {
   std::uint8_t* pixels = cpu_.Conventional(buffer, 0, kBufferBytes);
   if (pixels == nullptr) return;
-  WalkLine(
-      [&](int x, int y) {
-        if (x < 0 || x >= kScreenColumns || y < 0 || y >= kScreenRows) {
-          clipped_ = true;
-          return;
-        }
-        pixels[in_.row_offset_table[y] + x] = colour;
-      },
-      x0, y0, x1, y1);
+  const auto on_screen = [](int x, int y) {
+    return x >= 0 && x < kScreenColumns && y >= 0 && y < kScreenRows;
+  };
+  const auto put = [&](int x, int y) {
+    if (!on_screen(x, y)) {
+      clipped_ = true;
+      return;
+    }
+    pixels[in_.row_offset_table[y] + x] = colour;
+  };
+  const auto put_pair = [&](int x, int y) {
+    if (!on_screen(x, y)) {
+      // A word begun off the screen keeps only a second pixel that is on it.
+      clipped_ = true;
+      put(x + 1, y);
+      return;
+    }
+    // The word's second byte is the next byte of the buffer wherever it lies: past column 319
+    // that is column 0 of the next row. Only past the buffer's last byte is it cut.
+    const std::size_t first = in_.row_offset_table[y] + static_cast<std::size_t>(x);
+    pixels[first] = colour;
+    if (first + 1 < kBufferBytes) {
+      pixels[first + 1] = colour;
+    } else {
+      clipped_ = true;
+    }
+  };
+  WalkLine(put, put_pair, x0, y0, x1, y1);
   ReportClipped("a line");
 }
 

@@ -105,6 +105,30 @@ engine::FaceCorners Shifted(const engine::FaceCorners& corners, int dx, int dy) 
   return moved;
 }
 
+// `cut` is `whole` moved by (dx, dy) and drawn with its edges off the screen: it must show exactly
+// the moved picture's on-screen part, write nothing beyond the page or buffer, and log the cut.
+void ExpectVisiblePart(const Drawn& whole, const Drawn& cut, int dx, int dy,
+                       std::uint8_t background) {
+  EXPECT_GE(cut.faults, 1u);
+  EXPECT_EQ(cut.written_outside, 0u);
+  int mismatches = 0;
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 320; ++x) {
+      const int sx = x - dx;
+      const int sy = y - dy;
+      const bool from_screen = sx >= 0 && sx < 320 && sy >= 0 && sy < 200;
+      const std::uint8_t expected = from_screen ? At(whole.screen, sx, sy) : background;
+      if (At(cut.screen, x, y) != expected && ++mismatches <= 3) {
+        ADD_FAILURE() << "pixel " << x << ", " << y << ": " << int{At(cut.screen, x, y)}
+                      << " where the whole face has " << int{expected};
+      }
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
+}
+
+std::uint8_t Background(Fill fill) { return OnPage(fill) ? kPageBackground : 0; }
+
 // A slanted front face well inside the screen: every walker meets every kind of edge.
 constexpr engine::FaceCorners kFace{{{120, 50}, {220, 70}, {200, 150}, {100, 130}}};
 
@@ -119,26 +143,35 @@ TEST(Clipping, FacePartlyOffTheScreenDrawsItsVisiblePartUnchanged) {
     SCOPED_TRACE(f.name);
     const Drawn whole = Draw(f.fill, kFace);
     ASSERT_EQ(whole.faults, 0u);
-    const std::uint8_t background = OnPage(f.fill) ? kPageBackground : 0;
     for (const Shift& s : shifts) {
       SCOPED_TRACE(testing::Message() << "shifted by " << s.dx << ", " << s.dy);
-      const Drawn cut = Draw(f.fill, Shifted(kFace, s.dx, s.dy));
-      EXPECT_GE(cut.faults, 1u);
-      EXPECT_EQ(cut.written_outside, 0u);
-      int mismatches = 0;
-      for (int y = 0; y < 200; ++y) {
-        for (int x = 0; x < 320; ++x) {
-          const int sx = x - s.dx;
-          const int sy = y - s.dy;
-          const bool from_screen = sx >= 0 && sx < 320 && sy >= 0 && sy < 200;
-          const std::uint8_t expected = from_screen ? At(whole.screen, sx, sy) : background;
-          if (At(cut.screen, x, y) != expected && ++mismatches <= 3) {
-            ADD_FAILURE() << "pixel " << x << ", " << y << ": " << int{At(cut.screen, x, y)}
-                          << " where the whole face has " << int{expected};
-          }
-        }
-      }
-      EXPECT_EQ(mismatches, 0);
+      ExpectVisiblePart(whole, Draw(f.fill, Shifted(kFace, s.dx, s.dy)), s.dx, s.dy,
+                        Background(f.fill));
+    }
+  }
+}
+
+TEST(Clipping, ThinSliverAcrossAnEdgeDrawsItsVisiblePartUnchanged) {
+  // Two pixels thick: the walkers' one-row delays make the two sides cross over, so a row can
+  // start on the screen and end off it, or the other way round.
+  struct Sliver {
+    const char* edge;
+    engine::FaceCorners corners;
+    int dx, dy;  // where it lies wholly on the screen
+  };
+  const Sliver slivers[] = {
+      {"left", {{{-12, 140}, {66, 52}, {68, 50}, {-10, 138}}}, 16, 0},
+      {"right", {{{331, 59}, {253, 147}, {251, 149}, {329, 61}}}, -16, 0},
+      {"top", {{{60, -12}, {148, 66}, {150, 68}, {62, -10}}}, 0, 16},
+      {"bottom", {{{259, 211}, {171, 133}, {169, 131}, {257, 209}}}, 0, -16},
+  };
+  for (const FillName& f : kFills) {
+    SCOPED_TRACE(f.name);
+    for (const Sliver& s : slivers) {
+      SCOPED_TRACE(s.edge);
+      const Drawn whole = Draw(f.fill, Shifted(s.corners, s.dx, s.dy));
+      ASSERT_EQ(whole.faults, 0u);
+      ExpectVisiblePart(whole, Draw(f.fill, s.corners), -s.dx, -s.dy, Background(f.fill));
     }
   }
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 #include "tests/engine/engine_fixture.h"
 
@@ -59,6 +60,41 @@ TEST(ClearDirtyRect, ClearsWholeFourByteRunsOneRowDeeperThenEmpties) {
     pc.FillPlanes(0);
     pc.engine.ClearDirtyRect(obj);
     EXPECT_EQ(pc.Page(page), Picture(64000, 0));
+  }
+}
+
+TEST(ClearDirtyRect, RunsOnIntoTheNextRowButStopAtThePagesEnd) {
+  for (const std::uint8_t flag : {0, 1}) {
+    SCOPED_TRACE(testing::Message() << "page " << int{flag});
+    EnginePc pc;
+    pc.out_of_range_expected = true;
+    pc.SetPlanarMode();
+    pc.FillPlanes(0);
+    pc.SetPage(flag);
+    engine::ObjectRecord obj;
+    // Bytes 75..79 touched, eight cleared: three run on into the next row, and the row below
+    // the rectangle would lie past the page.
+    obj.dirty_rects[flag] = {300, 190, 319, 199};
+    pc.engine.ClearDirtyRect(obj);
+    const std::uint16_t page = flag ? 32000 : 0;
+    const Picture picture = pc.Page(page);
+    for (int y = 0; y < 200; ++y) {
+      for (int x = 0; x < 320; ++x) {
+        const bool inside = (y >= 190 && x >= 300) || (y >= 191 && x < 12);
+        ASSERT_EQ(At(picture, x, y), inside ? 0xFF : 0) << x << ", " << y;
+      }
+    }
+    // Nothing beyond the page: not between the pages, not on the other one.
+    for (int p = 0; p < 4; ++p) {
+      std::vector<std::uint8_t> plane(0x10000);
+      pc.cpu.Out16(0x3CE, static_cast<std::uint16_t>(p << 8 | 0x04));
+      pc.cpu.ReadBlock(0xA000, 0, plane.data(), plane.size());
+      for (std::size_t i = 0; i < 0xFFFF; ++i) {
+        if (i >= page && i < page + 16000u) continue;
+        ASSERT_EQ(plane[i], 0) << "plane " << p << ", byte " << i;
+      }
+    }
+    EXPECT_EQ(pc.OutOfRangeFaults(), 1u);
   }
 }
 

@@ -22,6 +22,7 @@ struct LineCase {
   const char* name;
   int x0, y0, x1, y1;
   Pixels expected;
+  bool cut = false;  // a byte falls past the buffer: left out, with a fault logged
 };
 
 Pixels Column(int x, int y_first, int y_last) {
@@ -70,10 +71,31 @@ TEST(DrawLine, PixelsOfEachKindOfLine) {
         {103, 11},
         {102, 12},
         {101, 12}}},
+      // A word stored at column 319 puts its second byte where the next byte of the buffer is.
+      {"diagonal's word at column 319, downwards right",
+       317,
+       10,
+       319,
+       12,
+       {{317, 10}, {318, 10}, {318, 11}, {319, 11}, {319, 12}, {0, 13}}},
+      {"diagonal's word at column 319, downwards left",
+       319,
+       10,
+       317,
+       12,
+       {{319, 10}, {0, 11}, {318, 11}, {319, 11}, {317, 12}, {318, 12}}},
+      {"diagonal's last word past the buffer's end",
+       317,
+       197,
+       319,
+       199,
+       {{317, 197}, {318, 197}, {318, 198}, {319, 198}, {319, 199}},
+       true},
   };
   for (const LineCase& c : cases) {
     SCOPED_TRACE(c.name);
     EnginePc pc;
+    pc.out_of_range_expected = c.cut;
     std::uint8_t* buffer = pc.Block(kWorkBuffer);
     std::fill(buffer, buffer + 64000, 0);
     pc.engine.DrawLine(kWorkBuffer, static_cast<std::int16_t>(c.x0),
@@ -86,6 +108,7 @@ TEST(DrawLine, PixelsOfEachKindOfLine) {
       drawn.insert({i % 320, i / 320});
     }
     EXPECT_EQ(drawn, c.expected);
+    EXPECT_EQ(pc.OutOfRangeFaults(), c.cut ? 1u : 0u);
   }
 }
 
