@@ -130,8 +130,8 @@ std::string Usage(Command command, const std::string& name) {
   }
   out << "\n"
       << "  --data DIR             folder that plays DOS's current directory (holds veldoran.000)\n"
-      << "  --record FILE          record instead of showing: FILE.mp4 through ffmpeg, or\n"
-      << "                         FILE.y4m with FILE.wav beside it\n"
+      << "  --record FILE          record instead of showing: FILE ends in .mp4, .mkv or .mov\n"
+      << "                         (through ffmpeg) or .y4m (with a .wav of its name beside it)\n"
       << "  --overwrite            replace files already there; without it --record refuses a\n"
       << "                         FILE that exists, and other names move on to NAME-2, ...\n"
       << "  --headless             record to a default file instead of opening a window\n"

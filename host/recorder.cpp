@@ -35,20 +35,6 @@ std::filesystem::path WithExtension(std::filesystem::path path, const char* exte
 }
 }  // namespace
 
-RecorderSettings ChooseRecording(const std::filesystem::path& requested, bool ffmpeg_available) {
-  RecorderSettings settings;
-  const std::string extension = requested.extension().string();
-  const bool wants_encoder = extension == ".mp4" || extension == ".mkv" || extension == ".mov";
-  if (wants_encoder && ffmpeg_available) {
-    settings.format = RecordFormat::kMp4;
-    settings.path = requested;
-  } else {
-    settings.format = RecordFormat::kY4mWav;
-    settings.path = WithExtension(requested, ".y4m");
-  }
-  return settings;
-}
-
 Recorder::Recorder(RecorderSettings settings) : settings_(std::move(settings)) {}
 
 Recorder::~Recorder() {

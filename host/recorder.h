@@ -34,10 +34,6 @@ struct RecorderSettings {
   Existing existing = Existing::kRefuse;  // for files already under the recording's names
 };
 
-// The format a --record FILE asks for: MP4 for .mp4/.mkv/.mov when ffmpeg is there, else Y4M+WAV
-// (the FILE's extension then becomes .y4m).
-RecorderSettings ChooseRecording(const std::filesystem::path& requested, bool ffmpeg_available);
-
 class Recorder : public vpc::DisplaySink, public vpc::AudioSink {
  public:
   // Used until a first frame says otherwise (a run that shows nothing still makes a valid file).

@@ -13,6 +13,7 @@
 #include "host/ffmpeg_pipe.h"
 #include "host/interrupt_watch.h"
 #include "host/progress.h"
+#include "host/record_name.h"
 #include "host/recorder.h"
 #include "host/screenshot.h"
 #include "host/window_sink.h"
@@ -63,6 +64,14 @@ int RunSession(Command command, const std::string& name, const Options& options,
     std::fprintf(stderr, "%s: --from: '%s' is not a program of the show; it has%s\n", name.c_str(),
                  options.from->c_str(), names.c_str());
     return kExitUsage;
+  }
+  std::optional<RecordingChoice> asked;  // what --record asks for
+  if (options.record_path) {
+    asked = ChooseRecording(*options.record_path, FfmpegAvailable());
+    if (!asked->refused.empty()) {
+      std::fprintf(stderr, "%s: --record: %s\n", name.c_str(), asked->refused.c_str());
+      return kExitUsage;
+    }
   }
   const DataFolderChoice data = ChooseDataFolder(options.data_folder);
   if (data.folder.empty()) {
@@ -149,8 +158,9 @@ int RunSession(Command command, const std::string& name, const Options& options,
       unseen.Add(progress.get());
     }
   } else {
-    RecorderSettings recording = ChooseRecording(*record_path, FfmpegAvailable());
-    const bool format_changed = recording.path != *record_path;
+    const RecordingChoice choice =
+        asked ? *asked : ChooseRecording(*record_path, FfmpegAvailable());
+    RecorderSettings recording = choice.settings;
     recording.existing = options.overwrite     ? Existing::kReplace
                          : why_default.empty() ? Existing::kRefuse
                                                : Existing::kNextFreeName;
@@ -163,12 +173,8 @@ int RunSession(Command command, const std::string& name, const Options& options,
     if (!why_default.empty()) {
       std::fprintf(stderr, "%s: %s: recording to %s instead\n", name.c_str(), why_default.c_str(),
                    Names(recorder->outputs()).c_str());
-    } else if (format_changed) {
-      const std::string extension = record_path->extension().string();
-      const bool encoded = extension == ".mp4" || extension == ".mkv" || extension == ".mov";
-      std::fprintf(stderr, "%s: %s: recording to %s instead\n", name.c_str(),
-                   encoded ? "ffmpeg is not on PATH"
-                           : "the recorder writes .mp4, .mkv or .mov (through ffmpeg) or .y4m",
+    } else if (!choice.notice.empty()) {
+      std::fprintf(stderr, "%s: %s: recording to %s instead\n", name.c_str(), choice.notice.c_str(),
                    Names(recorder->outputs()).c_str());
     }
     progress = std::make_unique<ProgressLine>(stderr);

@@ -1,5 +1,6 @@
-// A run never writes over a file that is already there: the real opening executable, run in a
-// folder of its own that holds files of the names it would write.
+// A run never writes over a file that is already there, and writes under the name it was given or
+// says otherwise: the real opening executable, run in a folder of its own that holds files of the
+// names it would write.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -190,6 +191,65 @@ TEST(NoOverwrite, ARunWritesOnlyWhereNoFileIsOrWhereItWasToldTo) {
       EXPECT_EQ(ReadAll(folder / name) == kMine, !may_change) << name;
     }
     for (const std::string& name : c.created) EXPECT_FALSE(ReadAll(folder / name).empty()) << name;
+  }
+}
+
+// Every file and folder under `folder`, by its path relative to it.
+std::set<std::string> PathsUnder(const std::filesystem::path& folder) {
+  std::set<std::string> paths;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    paths.insert(entry.path().lexically_relative(folder).string());
+  }
+  return paths;
+}
+
+TEST(RecordName, IsUsedAsGivenOrRefusedBeforeAnythingIsWritten) {
+  struct NameCase {
+    const char* record;  // the --record argument, in a folder that holds an empty folder "d"
+    bool ffmpeg;
+    int exit_code;
+    std::set<std::string> paths;  // what the folder holds afterwards
+    const char* said;
+    const char* magic = "";  // what the first file after "d" holds in its first bytes
+  };
+  const std::vector<NameCase> cases = {
+      {"d", false, 2, {"d"}, "--record: 'd' is a folder; give a file in it, such as d/show.mp4"},
+      {"d/", false, 2, {"d"}, "'d/' is a folder"},
+      {".", false, 2, {"d"}, "'.' is a folder"},
+      {"..", false, 2, {"d"}, "'..' is a folder"},
+      {"take", false, 2, {"d"}, "'take' has no extension; end it in .mp4, .mkv or .mov"},
+      {".mp4", false, 2, {"d"}, "'.mp4' has no name before its extension"},
+      {"take.avi",
+       false,
+       2,
+       {"d"},
+       "the recorder does not write .avi; it writes .mp4, .mkv or .mov (through ffmpeg) or .y4m"},
+      {"take.Y4M",
+       false,
+       0,
+       {"d", "take.Y4M", "take.wav"},
+       "recorded 0.2 s to take.Y4M and take.wav",
+       "YUV4MPEG2 "},
+      {"take.MP4", true, 0, {"d", "take.MP4"}, "recorded 0.2 s to take.MP4\n", "ftyp"},
+      {"take.mkv",
+       false,
+       0,
+       {"d", "take.y4m", "take.wav"},
+       "ffmpeg is not on PATH: recording to take.y4m and take.wav instead"},
+  };
+  for (const NameCase& c : cases) {
+    SCOPED_TRACE(c.record);
+    if (c.ffmpeg && !host::FfmpegAvailable()) continue;
+    const testing_support::TempFolder folder("host_tests_record_name");
+    std::filesystem::create_directory(folder / "d");
+    const Outcome run = RunOpening(folder.path(), With({"--record", c.record}), c.ffmpeg);
+    EXPECT_EQ(run.exit_code, c.exit_code) << run.errors;
+    EXPECT_NE(run.errors.find(c.said), std::string::npos) << run.errors;
+    EXPECT_EQ(PathsUnder(folder.path()), c.paths);
+    if (*c.magic != '\0') {
+      const std::string bytes = ReadAll(folder / *std::next(c.paths.begin()));
+      EXPECT_NE(bytes.substr(0, 12).find(c.magic), std::string::npos) << bytes.substr(0, 12);
+    }
   }
 }
 
