@@ -82,12 +82,66 @@ TEST(ModplayWav, SongWithoutNotesIsNearlySilent) {
   EXPECT_LT(loudest, 256);
 }
 
+// Runs the tool with `arguments` (a shell line) in `folder`; its exit status, and what it said on
+// standard error in `errors`.
+int RunModplay(const std::filesystem::path& folder, const std::string& arguments,
+               std::string* errors = nullptr) {
+  const std::filesystem::path said = folder / "said.txt";
+  const std::string command = "cd " + folder.string() + " && " + MODPLAY_EXECUTABLE + " " +
+                              arguments + " > /dev/null 2> " + said.string();
+  const int status = std::system(command.c_str());
+  if (errors != nullptr) {
+    const std::vector<std::uint8_t> text = ReadFile(said);
+    errors->assign(text.begin(), text.end());
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Samples of a 16-bit WAV file's data at the ends of the range.
+std::size_t FullScaleSamples(const std::filesystem::path& wav) {
+  const std::vector<std::uint8_t> bytes = ReadFile(wav);
+  std::size_t count = 0;
+  for (std::size_t at = 44; at + 1 < bytes.size(); at += 2) {
+    const auto sample = static_cast<std::int16_t>(bytes[at] | bytes[at + 1] << 8);
+    count += sample == 32767 || sample == -32768;
+  }
+  return count;
+}
+
+// The rotozoom's module, 45 s in, is loud enough to clip at the other programs' scale.
+TEST(ModplayScale, PlaysTheRotozoomModuleUnclippedAsTheShowDoes) {
+  modplay::TempFolder folder;
+  const std::string module = std::string("-q -s 46 --data ") + SHOW_DATA_FILE + " --module 2 ";
+  ASSERT_EQ(RunModplay(folder.path(), module + "-w own.wav"), 0);
+  EXPECT_EQ(FullScaleSamples(folder.path() / "own.wav"), 0u);
+  ASSERT_EQ(RunModplay(folder.path(), module + "-k 48 -w louder.wav"), 0);
+  EXPECT_GT(FullScaleSamples(folder.path() / "louder.wav"), 0u);
+}
+
+// ModLoad says "no memory" for either of its two blocks. 256 patterns of 8 channels (512 KB) fit
+// in what DOS has free, and then the 64 KB the samples pass through no longer do.
+TEST(ModplayLoad, SaysWhichBlockDosRefused) {
+  modplay::TempFolder folder;
+  WriteFile(folder.path() / "big.mod", Song(8, {255}).Note(0, 0, 0).Build());
+  std::string errors;
+  EXPECT_EQ(RunModplay(folder.path(), "-q big.mod", &errors), 1);
+  EXPECT_NE(errors.find("DOS had memory for the patterns but not for the 64 KB block the samples "
+                        "pass through"),
+            std::string::npos)
+      << errors;
+}
+
 struct Invocation {
   const char* name;
-  std::string arguments;  // {mod} and {dir} stand for a module file and the scratch folder
+  // {mod} stands for a module file, {dir} for the scratch folder (which holds the user's own
+  // mine.wav), {data} for the show's data file
+  std::string arguments;
   int exit_code;
-  const char* output;  // text the standard output must contain, or ""
+  const char* output;       // text the standard output must contain, or ""
+  const char* errors = "";  // text the standard error must contain, or ""
 };
+
+constexpr const char* kMine = "a file of the user's own";
 
 class ModplayCommandLine : public testing::TestWithParam<Invocation> {};
 
@@ -105,9 +159,11 @@ TEST_P(ModplayCommandLine, ExitsAsDocumented) {
   WriteFile(folder.path() / "data.000", data);
   WriteFile(folder.path() / "front.000",
             std::vector<std::uint8_t>(data.begin() + 4096, data.end()));
+  std::ofstream(folder.path() / "mine.wav") << kMine;
   std::string arguments = call.arguments;
-  for (const auto& [key, value] :
-       {std::pair<std::string, std::string>{"{mod}", module.string()}, {"{dir}", folder.path()}}) {
+  for (const auto& [key, value] : {std::pair<std::string, std::string>{"{mod}", module.string()},
+                                   {"{dir}", folder.path()},
+                                   {"{data}", SHOW_DATA_FILE}}) {
     for (std::size_t at; (at = arguments.find(key)) != std::string::npos;) {
       arguments.replace(at, key.size(), value);
     }
@@ -121,6 +177,12 @@ TEST_P(ModplayCommandLine, ExitsAsDocumented) {
   const std::vector<std::uint8_t> text = ReadFile(out);
   EXPECT_NE(std::string(text.begin(), text.end()).find(call.output), std::string::npos)
       << std::string(text.begin(), text.end());
+  const std::vector<std::uint8_t> errors = ReadFile(folder.path() / "stderr.txt");
+  EXPECT_NE(std::string(errors.begin(), errors.end()).find(call.errors), std::string::npos)
+      << std::string(errors.begin(), errors.end());
+  const std::vector<std::uint8_t> mine = ReadFile(folder.path() / "mine.wav");
+  EXPECT_EQ(std::string(mine.begin(), mine.end()) == kMine,
+            call.arguments.find("--overwrite") == std::string::npos);
 }
 
 const Invocation kInvocations[] = {
@@ -143,6 +205,17 @@ const Invocation kInvocations[] = {
     {"HighestOffset", "--data {dir}/front.000 --offset 4294967295", 1, ""},
     {"PlainModuleAsDataFile", "--data {mod} --offset 0", 1, ""},
     {"DamagedPlaysWhatCame", "--damaged -q -s 0.1 --data {mod} --offset 0", 0, "row steps"},
+    {"WavThatExistsIsRefused", "-q -s 0.1 -w {dir}/mine.wav {mod}", 2, "",
+     "mine.wav already exists; --overwrite replaces it"},
+    {"OverwriteReplacesTheWav", "-q -s 0.1 --overwrite -w {dir}/mine.wav {mod}", 0,
+     "4410 audio frames"},
+    // The scale the show's program plays the module with, unless --scale says otherwise.
+    {"ScaleOfTheRotozoom", "-q -s 0.1 --data {data} --module 2", 0, "; volume scale 44\n"},
+    {"ScaleOfTheRotozoomByOffset", "-q -s 0.1 --data {data} --offset 257096", 0,
+     "; volume scale 44\n"},
+    {"ScaleOfTheOpening", "-q -s 0.1 --data {data} --module 1", 0, "; volume scale 48\n"},
+    {"ScaleGiven", "-q -s 0.1 --data {data} --module 2 -k 30", 0, "; volume scale 30\n"},
+    {"ScaleOfAModuleFile", "-q -s 0.1 {mod}", 0, "; volume scale 48\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Calls, ModplayCommandLine, testing::ValuesIn(kInvocations),

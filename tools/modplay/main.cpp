@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "host/new_files.h"
 #include "host/wav_writer.h"
 #include "player/data_file_layout.h"
 #include "player/player.h"
@@ -35,8 +36,12 @@ void PrintUsage(std::FILE* out) {
                "  -m, --module N           module N (1..6, show order) of the data file\n"
                "  -o, --offset BYTES       module at this byte offset of the data file\n"
                "  -s, --seconds N          virtual seconds to play (default 10)\n"
-               "  -w, --wav FILE           write the card's output as 16-bit stereo WAV\n"
-               "  -k, --scale N            volume scale for the player, 0..48 (default 48)\n"
+               "  -w, --wav FILE           write the card's output as 16-bit stereo WAV (a FILE\n"
+               "                           that exists is refused)\n"
+               "      --overwrite          replace the --wav FILE if it exists\n"
+               "  -k, --scale N            volume scale for the player, 0..48 (default: the scale\n"
+               "                           of the show's program that plays the module, 44 for\n"
+               "                           module 2 and 48 for the others; 48 for a module file)\n"
                "  -n, --offset-without-note\n"
                "                           sample offset also moves a running voice (the build\n"
                "                           of the first two part programs)\n"
@@ -44,7 +49,8 @@ void PrintUsage(std::FILE* out) {
                "  -q, --quiet              no time line, only the summary\n"
                "  -h, --help               this text\n"
                "\n"
-               "Exit status: 0 played, 1 the module did not load or a file failed, 2 usage.\n");
+               "Exit status: 0 played, 1 the module did not load or a file failed, 2 usage (also\n"
+               "a --wav FILE that exists).\n");
 }
 
 bool ParseUnsigned(const char* text, unsigned long max, unsigned long* value) {
@@ -85,6 +91,7 @@ int Main(int argc, char** argv) {
       {"scale", required_argument, nullptr, 'k'},
       {"offset-without-note", no_argument, nullptr, 'n'},
       {"damaged", no_argument, nullptr, 'D'},
+      {"overwrite", no_argument, nullptr, 'O'},
       {"quiet", no_argument, nullptr, 'q'},
       {"help", no_argument, nullptr, 'h'},
       {nullptr, 0, nullptr, 0},
@@ -95,6 +102,8 @@ int Main(int argc, char** argv) {
   modplay::PlayConfig config;
   double seconds = 10;
   bool quiet = false;
+  bool overwrite = false;
+  bool scale_given = false;
 
   opterr = 0;
   int option;
@@ -129,12 +138,16 @@ int Main(int argc, char** argv) {
       case 'k':
         if (!ParseUnsigned(optarg, 48, &number)) return UsageError("--scale takes 0 to 48", optarg);
         config.volume_scale = static_cast<std::uint16_t>(number);
+        scale_given = true;
         break;
       case 'n':
         config.offset_without_note = true;
         break;
       case 'D':
         config.play_damaged = true;
+        break;
+      case 'O':
+        overwrite = true;
         break;
       case 'q':
         quiet = true;
@@ -158,14 +171,18 @@ int Main(int argc, char** argv) {
     if (offset) return UsageError("--module and --offset need --data", nullptr);
     if (operands != 1) return UsageError("give one module file (or --data)", nullptr);
   }
+  if (!scale_given && offset) config.volume_scale = modplay::ShowScale(*offset).value_or(48);
 
   std::unique_ptr<host::WavWriter> wav;
   if (wav_path) {
-    wav = std::make_unique<host::WavWriter>(*wav_path);
-    if (!wav->ok()) {
-      std::fprintf(stderr, "modplay: cannot write %s\n", wav_path->c_str());
-      return kExitFailed;
+    host::NewFiles file = host::CreateNewFiles(
+        {*wav_path}, overwrite ? host::Existing::kReplace : host::Existing::kRefuse);
+    if (file.files.empty()) {
+      std::fprintf(stderr, "modplay: %s%s\n", file.error.c_str(),
+                   file.taken ? "; --overwrite replaces it" : "");
+      return file.taken ? kExitUsage : kExitFailed;
     }
+    wav = std::make_unique<host::WavWriter>(std::move(file.files[0]));
   }
 
   modplay::PlayReport report;
@@ -184,7 +201,7 @@ int Main(int argc, char** argv) {
     report = modplay::PlayModule(modplay::ReadModuleFile(module_path), config, wav.get());
   }
 
-  const std::string load = modplay::DescribeLoadResult(report.load_result);
+  const std::string load = modplay::DescribeLoadResult(report);
   if (!report.played) {
     std::fprintf(stderr, "modplay: the module did not load: %s\n", load.c_str());
     if (wav) wav->Close();
@@ -199,8 +216,9 @@ int Main(int argc, char** argv) {
       std::printf("%s\n", modplay::FormatRowStep(step).c_str());
     }
   }
-  std::printf("%zu row steps in %.4f s; %llu audio frames at %u Hz\n", report.rows.size(), seconds,
-              static_cast<unsigned long long>(report.audio_frames), report.audio_rate_hz);
+  std::printf("%zu row steps in %.4f s; %llu audio frames at %u Hz; volume scale %u\n",
+              report.rows.size(), seconds, static_cast<unsigned long long>(report.audio_frames),
+              report.audio_rate_hz, config.volume_scale);
   if (report.machine_faults != 0) {
     std::fprintf(stderr, "modplay: warning: the virtual PC logged %llu faults\n",
                  static_cast<unsigned long long>(report.machine_faults));

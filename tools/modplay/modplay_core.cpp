@@ -6,6 +6,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "parts/frame/frame_table.h"
 #include "platform/card/card.h"
 #include "platform/cpu.h"
 #include "platform/machine.h"
@@ -62,6 +63,7 @@ class PlayProgram : public vpc::Program {
         cpu, player::PlayerBuild{.offset_without_note = config_.offset_without_note});
     player->CardInit(config_.card_port, config_.card_irq);
     report_.load_result = player->ModLoad(datafile::kFileName, offset_);
+    report_.pattern_block = player->pattern_block();
     // The part programs stop only when memory ran out; after a short read they play what came.
     // Without any pattern data there is nothing to play.
     const auto result = static_cast<player::LoadError>(report_.load_result);
@@ -142,6 +144,22 @@ std::string DescribeLoadResult(std::uint16_t result) {
   char text[48];
   std::snprintf(text, sizeof text, "loaded (pattern block at segment %04Xh)", result);
   return text;
+}
+
+std::string DescribeLoadResult(const PlayReport& report) {
+  if (report.load_result == static_cast<std::uint16_t>(player::LoadError::kNoMemory) &&
+      report.pattern_block != 0) {
+    return "DOS had memory for the patterns but not for the 64 KB block the samples pass through "
+           "on their way to the card";
+  }
+  return DescribeLoadResult(report.load_result);
+}
+
+std::optional<std::uint16_t> ShowScale(std::uint32_t offset) {
+  for (const frame::ProgramFrame& program : frame::FrameTable()) {
+    if (program.module_offset == offset) return program.volume_scale;
+  }
+  return std::nullopt;
 }
 
 PlayReport PlayInFolder(const std::filesystem::path& dos_folder, std::uint32_t offset,

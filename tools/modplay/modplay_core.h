@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,7 @@ struct RowStep {
 };
 
 struct PlayConfig {
-  std::uint16_t volume_scale = 48;  // PlayerStart's first argument; at most 48
+  std::uint16_t volume_scale = 48;  // PlayerStart's first argument; at most 48 (see ShowScale)
   vpc::Nanos duration = 10 * vpc::kSecond;
   // The build setting that lets the sample-offset command move a running voice.
   bool offset_without_note = false;
@@ -36,7 +37,9 @@ struct PlayConfig {
 
 struct PlayReport {
   std::uint16_t load_result = 0;  // ModLoad's result word
-  bool played = false;            // PlayerStart ran
+  // The patterns' DOS block, also when a later step of the load failed; 0 if none was given.
+  std::uint16_t pattern_block = 0;
+  bool played = false;  // PlayerStart ran
   std::vector<RowStep> rows;
   std::uint64_t audio_frames = 0;  // frames handed to the sink
   std::uint32_t audio_rate_hz = 0;
@@ -45,6 +48,12 @@ struct PlayReport {
 
 // ModLoad's result in words, for messages.
 std::string DescribeLoadResult(std::uint16_t result);
+// The same, telling the two blocks DOS may refuse apart (ModLoad's word is the same for both).
+std::string DescribeLoadResult(const PlayReport& report);
+
+// The volume scale the show's program that plays the module at `offset` of the data file starts
+// its player with, if a program plays one there.
+std::optional<std::uint16_t> ShowScale(std::uint32_t offset);
 
 // Plays the module at byte `offset` of a data file in the show's scrambled format. The file is
 // copied into a private folder that serves as the PC's current directory. `audio` may be null.
