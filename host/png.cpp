@@ -2,8 +2,11 @@
 
 #include <png.h>
 
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <system_error>
 #include <vector>
 
@@ -11,6 +14,19 @@ namespace host {
 
 namespace {
 void OnWarning(png_structp, png_const_charp) {}
+
+// What stopped libpng: the system's error of the write it gave up on, or its own message.
+struct PngFailure {
+  int error_number = 0;
+  std::string message;
+};
+
+[[noreturn]] void OnError(png_structp png, png_const_charp message) {
+  auto* failure = static_cast<PngFailure*>(png_get_error_ptr(png));
+  failure->error_number = errno;
+  failure->message = message;
+  png_longjmp(png, 1);
+}
 
 // libpng reports errors by longjmp back to here; everything with a destructor lives in the caller.
 bool WriteRows(png_structp png, png_infop info, std::FILE* file, int width, int height,
@@ -48,20 +64,36 @@ bool WritePng(const std::filesystem::path& path, int width, int height,
   return ok;
 }
 
-bool WritePng(FileHandle owned, int width, int height, const std::uint32_t* pixels) {
-  if (owned == nullptr) return false;
+bool WritePng(FileHandle owned, int width, int height, const std::uint32_t* pixels,
+              std::string* why) {
+  const auto fail = [why](const std::string& reason) {
+    if (why != nullptr) *why = reason;
+    return false;
+  };
+  if (owned == nullptr) return fail("no file");
   std::FILE* file = owned.release();
   if (width <= 0 || height <= 0 || pixels == nullptr) {
     std::fclose(file);
-    return false;
+    return fail("no picture");
   }
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, OnWarning);
+  PngFailure failure;
+  errno = 0;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, OnError, OnWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   std::vector<png_byte> row(static_cast<std::size_t>(width) * 3);
-  bool ok = png != nullptr && info != nullptr &&
-            WriteRows(png, info, file, width, height, pixels, row.data());
+  const bool written = png != nullptr && info != nullptr &&
+                       WriteRows(png, info, file, width, height, pixels, row.data());
   png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
-  return (std::fclose(file) == 0) && ok;
+  // What is still buffered goes to the disk here: a full disk shows itself at the latest now.
+  errno = 0;
+  const bool closed = std::fclose(file) == 0;
+  if (!written) {
+    return fail(failure.error_number != 0 ? std::strerror(failure.error_number)
+                : failure.message.empty() ? std::string("libpng could not start")
+                                          : "libpng: " + failure.message);
+  }
+  if (!closed) return fail(std::strerror(errno));
+  return true;
 }
 
 }  // namespace host

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 
 #include "host/new_files.h"
 
@@ -12,7 +13,9 @@ namespace host {
 // be written (a partial file is removed).
 bool WritePng(const std::filesystem::path& path, int width, int height,
               const std::uint32_t* pixels);
-// The same into `file`, which it closes; the caller removes the file if this fails.
-bool WritePng(FileHandle file, int width, int height, const std::uint32_t* pixels);
+// The same into `file`, which it closes; the caller removes the file if this fails. `why` (if
+// given) then says what went wrong.
+bool WritePng(FileHandle file, int width, int height, const std::uint32_t* pixels,
+              std::string* why = nullptr);
 
 }  // namespace host

@@ -51,4 +51,11 @@ void ProgressLine::CaughtUp(vpc::Nanos caught_up_to) {
 
 void ProgressLine::Done(vpc::Nanos show_time) { Print(show_time, true); }
 
+void ProgressLine::Say(const std::string& line) {
+  // Carriage return and erase to the end of the line: the progress line is gone, not overprinted.
+  std::fprintf(out_, "%s%s\n", terminal_ ? "\r\033[K" : "", line.c_str());
+  std::fflush(out_);
+  last_print_ = 0;
+}
+
 }  // namespace host

@@ -22,6 +22,9 @@ class ProgressLine : public vpc::DisplaySink {
   void CaughtUp(vpc::Nanos caught_up_to);
   // The last line, ended with a newline.
   void Done(vpc::Nanos show_time);
+  // A line of its own amid the progress: on a terminal it takes the progress line's place, and the
+  // progress line comes back below it with the next frame.
+  void Say(const std::string& line);
   // Show seconds per wall second since the first frame.
   double Speed(vpc::Nanos show_time) const;
 

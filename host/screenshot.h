@@ -1,9 +1,11 @@
 // Screenshots at chosen virtual times: a display sink that writes the first frame presented at or
-// after each requested time as a PNG, and passes every frame on to the sink it wraps (if any).
+// after each requested time as a PNG, and passes every frame on to the sink it wraps (if any). A
+// shot that cannot be written is told as it happens, with its file and the reason.
 #pragma once
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,8 +30,12 @@ class ScreenshotSink : public vpc::DisplaySink {
 
   const std::vector<std::filesystem::path>& written() const { return written_; }
   std::size_t failures() const { return failures_; }
+  // Where a shot that failed is told as it fails, in a line of its own.
+  void OnFailure(std::function<void(const std::string&)> tell) { tell_ = std::move(tell); }
 
  private:
+  void Fail(const std::string& what);
+
   std::filesystem::path folder_;
   std::vector<vpc::Nanos> times_;  // ascending, still to take
   std::size_t next_ = 0;
@@ -38,6 +44,7 @@ class ScreenshotSink : public vpc::DisplaySink {
   Existing existing_;
   std::vector<std::filesystem::path> written_;
   std::size_t failures_ = 0;
+  std::function<void(const std::string&)> tell_;
 };
 
 }  // namespace host

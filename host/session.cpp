@@ -191,6 +191,13 @@ int RunSession(Command command, const std::string& name, const Options& options,
     screenshots = std::make_unique<ScreenshotSink>(
         options.screenshot_folder, options.screenshot_times, name, nullptr,
         options.overwrite ? Existing::kReplace : Existing::kNextFreeName);
+    screenshots->OnFailure([&name, &progress](const std::string& what) {
+      if (progress) {
+        progress->Say(name + ": " + what);
+      } else {
+        std::fprintf(stderr, "%s: %s\n", name.c_str(), what.c_str());
+      }
+    });
     display.Add(screenshots.get());
   }
 
@@ -246,13 +253,18 @@ int RunSession(Command command, const std::string& name, const Options& options,
     for (const auto& path : screenshots->written()) {
       std::fprintf(stderr, "%s: screenshot %s\n", name.c_str(), path.c_str());
     }
-    const std::size_t missed = options.screenshot_times.size() - screenshots->written().size();
-    if (missed > 0) {
+    const std::size_t failed = screenshots->failures();
+    const std::size_t past_end =
+        options.screenshot_times.size() - screenshots->written().size() - failed;
+    if (failed > 0) {
+      std::fprintf(stderr, "%s: %zu screenshot(s) failed (named above, with the reason)\n", name.c_str(),
+                   failed);
+      status = kExitHostFailure;
+    }
+    if (past_end > 0) {
       std::fprintf(stderr,
-                   "%s: %zu screenshot(s) not taken (%zu failed to write; the others lie "
-                   "past the end of the run)\n",
-                   name.c_str(), missed, screenshots->failures());
-      if (screenshots->failures() > 0) status = kExitHostFailure;
+                   "%s: %zu screenshot(s) not taken: their times lie past the end of the run\n",
+                   name.c_str(), past_end);
     }
   }
   if (report.stopped && machine.faults().Count(vpc::Fault::kDeadlock) > 0) {

@@ -253,5 +253,36 @@ TEST(RecordName, IsUsedAsGivenOrRefusedBeforeAnythingIsWritten) {
   }
 }
 
+// A screenshot that cannot be written is named with its reason when it fails, before the run goes
+// on, and the run ends as a failure of the host.
+TEST(ScreenshotFailure, IsToldAsItHappensWithItsFileAndReason) {
+  struct FailureCase {
+    const char* what;
+    std::vector<std::string> arguments;  // after --data
+    const char* said;
+  };
+  const std::vector<FailureCase> cases = {
+      {"a full disk", With({"--record", "take.y4m", "--screenshot", "0.1", "--overwrite"}),
+       "opening: screenshot ./opening-000100ms.png not written (No space left on device); "
+       "removed\n"},
+      {"a folder that cannot be made",
+       With({"--record", "take.y4m", "--screenshot", "0.1", "--screenshot-dir", "file/shots"}),
+       "opening: screenshot not taken: cannot create file/shots/opening-000100ms.png: Not a "
+       "directory\n"},
+  };
+  for (const FailureCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const testing_support::TempFolder folder("host_tests_screenshot_failure");
+    std::filesystem::create_symlink("/dev/full", folder / "opening-000100ms.png");
+    std::ofstream(folder / "file") << kMine;
+    const Outcome run = RunOpening(folder.path(), c.arguments, false);
+    EXPECT_EQ(run.exit_code, 1) << run.errors;
+    const std::size_t told = run.errors.find(c.said);
+    EXPECT_NE(told, std::string::npos) << run.errors;
+    EXPECT_LT(told, run.errors.find("recorded 0.2 s")) << run.errors;
+    EXPECT_NE(run.errors.find("1 screenshot(s) failed"), std::string::npos) << run.errors;
+  }
+}
+
 }  // namespace
 }  // namespace host_tests
