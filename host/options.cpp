@@ -232,7 +232,8 @@ ParseStatus ParseOptions(Command command, int argc, char** argv, Options& option
         double seconds = 0;
         if (!ParseDecimal(value, seconds)) {
           error = "--seconds: '" + value +
-                  "' is not a number of seconds in plain decimal (e.g. 90 or 2.5)";
+                  "' is not a number of seconds in plain decimal, e.g. 90 or 2.5, up to " +
+                  std::to_string(kLongestSeconds);
           return ParseStatus::kError;
         }
         if (seconds == 0) {

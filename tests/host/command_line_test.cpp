@@ -41,7 +41,7 @@ TEST(CommandLine, RejectsWhatItDoesNotUnderstand) {
       {host::Command::kShow, {"--seconds", "-3"}, "plain decimal"},
       {host::Command::kShow, {"--seconds", "ten"}, "plain decimal"},
       {host::Command::kShow, {"--seconds", "0x10"}, "plain decimal"},
-      {host::Command::kShow, {"--seconds", "1e3"}, "plain decimal"},
+      {host::Command::kShow, {"--seconds", "1e12"}, "plain decimal, e.g. 90 or 2.5, up to 1000000"},
       {host::Command::kShow, {"--seconds", " 5"}, "plain decimal"},
       {host::Command::kShow, {"--seconds", "1.2.3"}, "plain decimal"},
       {host::Command::kShow, {"--seconds", "."}, "plain decimal"},
