@@ -13,6 +13,7 @@ std::uint16_t Cpu::In16(std::uint16_t port) { return machine_.In16(port); }
 std::uint8_t Cpu::PollIn8(std::uint16_t port, std::uint8_t mask, std::uint8_t value) {
   return machine_.PollIn8(port, mask, value);
 }
+void Cpu::SpinUntil(const std::function<bool()>& condition) { machine_.SpinUntil(condition); }
 void Cpu::Out8(std::uint16_t port, std::uint8_t value) { machine_.Out8(port, value); }
 void Cpu::Out16(std::uint16_t port, std::uint16_t value) { machine_.Out16(port, value); }
 
@@ -104,8 +105,8 @@ FarPtr Cpu::EntryPoint(std::function<void()> handler) {
   return machine_.RegisterHandler([handler = std::move(handler)](Registers&) { handler(); });
 }
 
-void Cpu::ObserveShared(const void* word, std::uint16_t value) {
-  machine_.ObserveShared(word, value);
+void Cpu::ObserveShared() {
+  machine_.ObserveShared();
 }
 
 bool Cpu::InHandler() const { return machine_.InHandler(); }

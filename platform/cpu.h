@@ -28,6 +28,11 @@ class Cpu {
   // times, each 1 microsecond, but the PC skips straight to the next change of the tested bits.
   // Returns the read that matched.
   std::uint8_t PollIn8(std::uint16_t port, std::uint8_t mask, std::uint8_t value);
+  // `while (!condition()) {}` as one call, for a busy-wait whose body only reads ports and shared
+  // words: the same reads at the same virtual times, but the PC jumps over the turns that cannot
+  // see a change. Only a wait said this way is skipped; any other read costs its time, however
+  // often it repeats.
+  void SpinUntil(const std::function<bool()>& condition);
 
   std::uint8_t Read8(std::uint16_t segment, std::uint16_t offset);
   std::uint16_t Read16(std::uint16_t segment, std::uint16_t offset);
@@ -62,7 +67,7 @@ class Cpu {
   FarPtr EntryPoint(std::function<void()> handler);
 
   // A main-level read of a word shared with an interrupt handler (see SharedWord).
-  void ObserveShared(const void* word, std::uint16_t value);
+  void ObserveShared();
   bool InHandler() const;
 
  private:
@@ -70,7 +75,7 @@ class Cpu {
 };
 
 // A 16-bit word shared by an interrupt handler and the main program. Main-level reads cost a
-// little time and are poll points, so a busy-wait on it lets the clock jump to the next interrupt;
+// little time, and a busy-wait on it through SpinUntil lets the clock jump to the next interrupt;
 // inside a handler it is a plain word.
 class SharedWord {
  public:
@@ -78,15 +83,19 @@ class SharedWord {
   SharedWord(const SharedWord&) = delete;
   SharedWord& operator=(const SharedWord&) = delete;
 
+  // The read happens before the interrupts that fall due during it are taken: a handler that
+  // runs then changes the word for the next read, not for this one.
   std::uint16_t Load() const {
-    if (!cpu_.InHandler()) cpu_.ObserveShared(this, value_);
-    return value_;
+    const std::uint16_t value = value_;
+    if (!cpu_.InHandler()) cpu_.ObserveShared();
+    return value;
   }
   void Store(std::uint16_t value) { value_ = value; }
   // Read and replace as one indivisible step (no handler can run between the two).
   std::uint16_t Exchange(std::uint16_t value) {
-    const std::uint16_t old = Load();
+    const std::uint16_t old = value_;
     value_ = value;
+    if (!cpu_.InHandler()) cpu_.ObserveShared();
     return old;
   }
 

@@ -76,7 +76,8 @@ PortDevice* Machine::DeviceAt(std::uint16_t port) {
 std::uint8_t Machine::In8(std::uint16_t port) {
   PortDevice* device = DeviceAt(port);
   const std::uint8_t value = device ? device->In(port) : 0xFF;
-  Step(Access{&ports_[port], value, kPortCost, port, true});
+  if (spin_.active) NoteSpinRead(kPortCost, device, port);
+  Step(kPortCost);
   return value;
 }
 
@@ -87,15 +88,18 @@ std::uint16_t Machine::In16(std::uint16_t port) {
   PortDevice* high_device = DeviceAt(high_port);
   const std::uint8_t low = low_device ? low_device->In(port) : 0xFF;
   const std::uint8_t high = high_device ? high_device->In(high_port) : 0xFF;
-  const std::uint16_t value = static_cast<std::uint16_t>(low | high << 8);
-  Step(Access{&ports_[port], value | 0x10000u, kPortCost, port, true});
-  return value;
+  if (spin_.active) {
+    NoteSpinRead(0, low_device, port);
+    NoteSpinRead(kPortCost, high_device, high_port);
+  }
+  Step(kPortCost);
+  return static_cast<std::uint16_t>(low | high << 8);
 }
 
 void Machine::Out8(std::uint16_t port, std::uint8_t value) {
   if (PortDevice* device = DeviceAt(port)) device->Out(port, value);
-  history_size_ = 0;
-  Step(Access{nullptr, 0, kPortCost, port, true});
+  spin_.still = false;
+  Step(kPortCost);
 }
 
 void Machine::Out16(std::uint16_t port, std::uint16_t value) {
@@ -104,17 +108,23 @@ void Machine::Out16(std::uint16_t port, std::uint16_t value) {
   if (PortDevice* device = DeviceAt(high_port)) {
     device->Out(high_port, static_cast<std::uint8_t>(value >> 8));
   }
-  history_size_ = 0;
-  Step(Access{nullptr, 0, kPortCost, port, true});
+  spin_.still = false;
+  Step(kPortCost);
 }
 
-void Machine::ObserveShared(const void* word, std::uint16_t value) {
-  Step(Access{word, value, kSharedReadCost, 0, false});
+void Machine::ObserveShared() {
+  // A shared word changes only inside a handler, and a handler runs only after an event, so the
+  // read itself never bounds a wait's jump.
+  if (spin_.active) NoteSpinRead(kSharedReadCost, nullptr, 0);
+  Step(kSharedReadCost);
 }
 
-void Machine::Remember(const Access& access) {
-  history_[history_head_++ & (kPollHistory - 1)] = access;
-  if (history_size_ < kPollHistory) ++history_size_;
+void Machine::NoteSpinRead(Nanos cost, PortDevice* device, std::uint16_t port) {
+  if (handler_depth_ > 0) return;
+  spin_.cost += cost;
+  if (device != nullptr) {
+    spin_.port_change = std::min(spin_.port_change, device->NextChange(port, Now()));
+  }
 }
 
 Nanos Machine::LoopChange(Nanos port_change) {
@@ -127,63 +137,62 @@ Nanos Machine::LoopChange(Nanos port_change) {
   return config_.time_limit + 1;
 }
 
-void Machine::Step(const Access& access) {
-  Nanos target = Now() + access.cost;
-  if (access.key != nullptr && handler_depth_ == 0 && config_.poll_skipping) {
-    // Record the read, then look for a loop: the last `period` reads equal the `period` before.
-    Remember(access);
-    for (int period = 1; period * 2 <= history_size_; ++period) {
-      bool loop = true;
-      Nanos turn = 0;
-      for (int i = 0; i < period && loop; ++i) {
-        const Access& now = Recent(i);
-        const Access& before = Recent(i + period);
-        loop = now.key == before.key && now.value == before.value;
-        turn += now.cost;
+void Machine::Step(Nanos cost) {
+  AdvanceTo(Now() + cost);
+  DeliverInterrupts();
+}
+
+void Machine::SpinUntil(const std::function<bool()>& condition) {
+  if (!config_.poll_skipping || handler_depth_ > 0 || spin_.active) {
+    // A wait inside a handler or inside another wait's turn spins for real.
+    if (spin_.active) spin_.still = false;
+    while (!condition()) {
+    }
+    return;
+  }
+  for (;;) {
+    spin_ = SpinTurn{.active = true};
+    bool done = false;
+    try {
+      done = condition();
+    } catch (...) {
+      spin_.active = false;
+      throw;
+    }
+    spin_.active = false;
+    if (done) return;
+    if (!spin_.still || spin_.cost == 0) continue;
+    // The turn just ended; the next one would start now and read at the same offsets. Every turn
+    // that ends by the first moment an answer could change reads what this one read, so jump
+    // over those turns whole: the first turn that runs again starts no later than that moment.
+    const Nanos change = LoopChange(spin_.port_change);
+    if (change > Now()) {
+      const Nanos turns = (change - Now()) / spin_.cost;
+      if (turns > 0) {
+        AdvanceTo(Now() + turns * spin_.cost);
+        DeliverInterrupts();
       }
-      if (!loop) continue;
-      // Nothing this loop reads can change before the next event or the next edge of a port it
-      // reads; turn the loop in whole turns up to that moment.
-      Nanos port_change = kNever;
-      for (int i = 0; i < period; ++i) {
-        const Access& a = Recent(i);
-        if (a.is_port) {
-          if (PortDevice* device = ports_[a.port]) {
-            port_change = std::min(port_change, device->NextChange(a.port, Now()));
-          }
-        }
-      }
-      const Nanos change = LoopChange(port_change);
-      // Skip only turns whose reads would all have come before the change, so the first read
-      // that runs again sees exactly what the spinning loop would have seen at that time.
-      if (change > target) target += (change - target) / turn * turn;
-      break;
     }
   }
-  AdvanceTo(target);
-  DeliverInterrupts();
 }
 
 std::uint8_t Machine::PollIn8(std::uint16_t port, std::uint8_t mask, std::uint8_t value) {
   PortDevice* device = ports_[port];
-  for (;;) {
-    if (device == nullptr || handler_depth_ > 0 || !config_.poll_skipping) {
+  if (device == nullptr || handler_depth_ > 0 || !config_.poll_skipping || spin_.active) {
+    for (;;) {
       const std::uint8_t read = In8(port);
       if ((read & mask) == value) return read;
-      continue;
     }
+  }
+  for (;;) {
     const std::uint8_t read = device->In(port);
-    Remember(Access{&ports_[port], read, kPortCost, port, true});
     Nanos target = Now() + kPortCost;
-    // The read that matches ends the loop: the clock moves on by that read alone.
     if ((read & mask) != value) {
-      // Every read before the tested bits change (or an event fires) answers the same in those
-      // bits. Jump over them, but stop two turns short of that moment: the two reads there are
-      // the ones a spinning loop made last, so the history ends as the ordinary reads leave it.
+      // Every read before the tested bits can change (or an event fires) misses in those bits
+      // too: the next read that runs is the first one at or after that moment.
       const Nanos change = LoopChange(device->NextChangeOfBits(port, Now(), mask));
       if (change > target) {
-        const Nanos turns = (change - 1 - target) / kPortCost;
-        if (turns > 1) target += (turns - 1) * kPortCost;
+        target += (change - target + kPortCost - 1) / kPortCost * kPortCost;
       }
     }
     AdvanceTo(target);
@@ -217,7 +226,7 @@ void Machine::DeliverInterrupts() {
   while (interrupt_flag_) {
     const int vector = pic_.Acknowledge();
     if (vector < 0) return;
-    history_size_ = 0;
+    spin_.still = false;
     Dispatch(vector);
   }
 }
@@ -251,6 +260,7 @@ void Machine::Dispatch(int vector) {
 }
 
 bool Machine::SoftwareInterrupt(std::uint8_t vector, Registers& regs) {
+  spin_.still = false;
   const FarPtr address = GetVector(vector);
   auto it = entry_points_.find(address.Linear());
   if (it == entry_points_.end()) {

@@ -2,9 +2,10 @@
 // BIOS services that programs reach through software interrupts. Nothing here knows the show.
 //
 // The CPU is infinitely fast: time moves only when a program touches a port (kPortCost) or reads a
-// word that an interrupt handler writes (kSharedReadCost). A read that repeats a short cycle of
-// reads with the same answers is a poll; the clock then jumps, in whole loop turns, to the next
-// moment an answer could change instead of spinning through it.
+// word that an interrupt handler writes (kSharedReadCost). A program that busy-waits says so
+// (PollIn8, SpinUntil); there, and only there, the clock jumps in whole loop turns to the next
+// moment an answer could change instead of spinning through it. Reads anywhere else cost exactly
+// their time, however often they repeat: straight-line code that reads a word twice is no loop.
 #pragma once
 
 #include <array>
@@ -48,7 +49,8 @@ struct MachineConfig {
   int card_irq = 11;
   // Virtual time at which the run is stopped (StopRequested); kNever for no limit.
   Nanos time_limit = kNever;
-  // Jump over busy-wait loops (off only to check that skipping changes nothing a program sees).
+  // Jump over the turns of declared busy-waits (PollIn8, SpinUntil) that cannot see a change; off
+  // only to check that skipping changes nothing a program sees.
   bool poll_skipping = true;
 };
 
@@ -77,13 +79,17 @@ class Machine {
   // the next edge of the tested bits (or the next event) instead of stopping at every edge of the
   // others.
   std::uint8_t PollIn8(std::uint16_t port, std::uint8_t mask, std::uint8_t value);
+  // Runs `condition` until it answers true: a busy-wait whose turn only reads ports and shared
+  // words. A turn that read, wrote nothing and took no interrupt answers the same until the next
+  // event or the next edge of a port it read, so the clock jumps over the turns before that.
+  void SpinUntil(const std::function<bool()>& condition);
   void Cli() { interrupt_flag_ = false; }
   void Sti();
   bool InterruptFlag() const { return interrupt_flag_; }
   // False when the vector led nowhere (a counted fault).
   bool SoftwareInterrupt(std::uint8_t vector, Registers& regs);
   // A main-level read of a word that a handler writes: costs time and may be a poll.
-  void ObserveShared(const void* word, std::uint16_t value);
+  void ObserveShared();
   bool InHandler() const { return handler_depth_ > 0; }
 
   // --- Entry points: far addresses that lead to host code ---
@@ -129,21 +135,22 @@ class Machine {
   void MapPorts(std::uint16_t first, std::uint16_t last, PortDevice* device);
 
  private:
-  struct Access {
-    const void* key = nullptr;  // device port slot or shared word
-    std::uint32_t value = 0;
-    Nanos cost = 0;
-    std::uint16_t port = 0;
-    bool is_port = false;
+  // What the machine learns of one turn of a SpinUntil loop while it runs.
+  struct SpinTurn {
+    bool active = false;
+    bool still = true;          // only reads, no interrupt: the next turn repeats this one
+    Nanos cost = 0;             // the turn's reads, end to end
+    Nanos port_change = kNever; // the first moment a port it read could answer differently
   };
   struct EntryPoint {
     std::uint16_t owner;
     Handler handler;
   };
 
-  // Moves the clock by `cost` after an access, or further if the access closed a poll cycle.
-  void Step(const Access& access);
-  void Remember(const Access& access);
+  // Moves the clock by `cost` after an access and delivers what fell due.
+  void Step(Nanos cost);
+  // A main-level read inside a SpinUntil turn: its cost and when its answer could change.
+  void NoteSpinRead(Nanos cost, PortDevice* device, std::uint16_t port);
   // The first moment the answers of a loop could change: the next event or `port_change`. Ends
   // the run if nothing can ever change.
   Nanos LoopChange(Nanos port_change);
@@ -174,14 +181,7 @@ class Machine {
   std::unordered_map<std::uint16_t, std::uint16_t> next_entry_;  // next free offset per owner
   std::uint16_t current_owner_ = 0;
 
-  // The last few main-level reads, for poll detection; cleared by writes and interrupts.
-  static constexpr int kPollHistory = 8;
-  std::array<Access, kPollHistory> history_{};  // a ring; history_head_ is the next slot
-  unsigned history_head_ = 0;
-  int history_size_ = 0;
-  const Access& Recent(int back) const {
-    return history_[(history_head_ - 1 - static_cast<unsigned>(back)) & (kPollHistory - 1)];
-  }
+  SpinTurn spin_;
 
   DisplaySink* display_ = nullptr;
   std::function<void(std::string_view)> console_;

@@ -51,18 +51,18 @@ void Player::PlayerSetPosition(std::uint16_t position) {
 std::uint16_t Player::PlayerGetChannelVolume(std::uint16_t channel) {
   const ChannelState* ch = Channel(channel);
   if (ch == nullptr) return 0;
-  return Observe(ch, ch->tremolo_active == 1 ? ch->tremolo_volume : ch->volume);
+  return Observe(ch->tremolo_active == 1 ? ch->tremolo_volume : ch->volume);
 }
 
 std::uint16_t Player::PlayerGetChannelNote(std::uint16_t channel) {
   const ChannelState* ch = Channel(channel);
   if (ch == nullptr) return 61;
-  return Observe(ch, ch->last_note_period == 0 ? 61 : NoteIndex(ch->last_note_period));
+  return Observe(ch->last_note_period == 0 ? 61 : NoteIndex(ch->last_note_period));
 }
 
 std::uint16_t Player::PlayerGetChannelEffect(std::uint16_t channel) {
   const ChannelState* ch = Channel(channel);
-  return ch == nullptr ? 0 : Observe(ch, ch->effect);
+  return ch == nullptr ? 0 : Observe(ch->effect);
 }
 
 std::uint16_t Player::PlayerGetChannelCount() const { return channel_count_; }
@@ -71,21 +71,21 @@ std::uint16_t Player::PlayerGetSeconds() {
   cpu_.Cli();
   const std::uint32_t count = song_.interrupt_counter;
   cpu_.Sti();
-  return Observe(&song_.interrupt_counter, static_cast<std::uint16_t>(count / 625));
+  return Observe(static_cast<std::uint16_t>(count / 625));
 }
 
 std::uint16_t Player::PlayerGetClock() {
   cpu_.Cli();
   const std::uint32_t count = song_.interrupt_counter;
   cpu_.Sti();
-  return Observe(&song_.interrupt_counter, static_cast<std::uint16_t>(count >> 3));
+  return Observe(static_cast<std::uint16_t>(count >> 3));
 }
 
 std::uint16_t Player::PlayerGetClockHigh() {
   cpu_.Cli();
   const std::uint32_t count = song_.interrupt_counter;
   cpu_.Sti();
-  return Observe(&song_.interrupt_counter, static_cast<std::uint16_t>(count >> 19));
+  return Observe(static_cast<std::uint16_t>(count >> 19));
 }
 
 std::uint16_t Player::PlayerGetPattern() {
@@ -93,13 +93,13 @@ std::uint16_t Player::PlayerGetPattern() {
   return number == 0 ? 0 : order_table_[std::min<std::uint16_t>(number, 128) - 1];
 }
 
-std::uint16_t Player::PlayerGetSpeed() { return Observe(&song_.speed, song_.speed); }
+std::uint16_t Player::PlayerGetSpeed() { return Observe(song_.speed); }
 
-std::uint16_t Player::PlayerGetTempo() { return Observe(&song_.tempo, song_.tempo); }
+std::uint16_t Player::PlayerGetTempo() { return Observe(song_.tempo); }
 
 std::uint16_t Player::PlayerGetChannelInstrument(std::uint16_t channel) {
   const ChannelState* ch = Channel(channel);
-  return ch == nullptr ? 0 : Observe(ch, ch->instrument);
+  return ch == nullptr ? 0 : Observe(ch->instrument);
 }
 
 std::uint16_t Player::PlayerGetLastPosition() const {
@@ -140,12 +140,12 @@ void Player::PlayerSetChannelMask(std::uint16_t mask) {
 
 std::uint16_t Player::PlayerGetChannelHit(std::uint16_t channel) {
   const ChannelState* ch = Channel(channel);
-  return ch == nullptr ? 0 : Observe(ch, ch->note_on_row);
+  return ch == nullptr ? 0 : Observe(ch->note_on_row);
 }
 
 std::uint16_t Player::PlayerGetChannelLevel(std::uint16_t channel) {
   const ChannelState* ch = Channel(channel);
-  return ch == nullptr ? 0 : Observe(ch, ch->level);
+  return ch == nullptr ? 0 : Observe(ch->level);
 }
 
 void Player::PlayerSetInstrumentMute(std::uint16_t instrument, std::uint16_t flag) {
@@ -167,7 +167,7 @@ void Player::PlayerSetChannelPan(std::uint16_t channel, std::int16_t pan) {
 std::int16_t Player::PlayerGetChannelPan(std::uint16_t channel) {
   const ChannelState* ch = Channel(channel);
   if (ch == nullptr) return 0;
-  return static_cast<std::int16_t>(Observe(ch, ch->pan) - 64);
+  return static_cast<std::int16_t>(Observe(ch->pan) - 64);
 }
 
 void Player::PlayerSetTempo(std::uint16_t tempo) {
@@ -198,7 +198,7 @@ void Player::PlayerPause(std::uint16_t flag) {
   card_.WriteMix(song_.paused != 0 ? 0x0B : 0x09);
 }
 
-std::uint16_t Player::PlayerGetLooped() { return Observe(&song_.song_looped, song_.song_looped); }
+std::uint16_t Player::PlayerGetLooped() { return Observe(song_.song_looped); }
 
 void Player::PlayerSetStopCommand(std::uint16_t flag) {
   song_.stop_command_enabled = static_cast<std::uint8_t>(flag);

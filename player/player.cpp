@@ -21,10 +21,10 @@ std::uint16_t Player::NoteIndex(std::uint16_t period) {
   return period < kPeriodCount ? static_cast<std::uint16_t>(NoteOfPeriod[period] / 2) : 0;
 }
 
-std::uint16_t Player::Observe(const void* key, std::uint16_t value) {
-  // A main-level look at what the interrupt writes: a poll point, so a busy-wait on any getter
-  // lets time move on to the next interrupt.
-  if (!cpu_.InHandler()) cpu_.ObserveShared(key, value);
+std::uint16_t Player::Observe(std::uint16_t value) {
+  // A main-level look at what the interrupt writes: it costs a little time, and a busy-wait on a
+  // getter said through SpinUntil lets time move on to the next interrupt.
+  if (!cpu_.InHandler()) cpu_.ObserveShared();
   return value;
 }
 

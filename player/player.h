@@ -171,7 +171,7 @@ class Player {
   // Helpers.
   std::uint16_t Freq(std::uint16_t period) const;
   static std::uint16_t NoteIndex(std::uint16_t period);
-  std::uint16_t Observe(const void* key, std::uint16_t value);
+  std::uint16_t Observe(std::uint16_t value);
   ChannelState* Channel(std::uint16_t channel);          // 1-based; nullptr outside 1..8
   const SampleInfo* Sample(std::uint16_t sample) const;  // 0-based; nullptr outside 0..30
   void SetCardVector(vpc::FarPtr address);

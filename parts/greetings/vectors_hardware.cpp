@@ -24,12 +24,10 @@ void VectorsPart::FlipPage() {
   // The start address is latched when the retrace begins: written while the display runs, it
   // takes effect at the next retrace, which the second wait sees begin. Only the high byte is
   // written (pages at 0000h and 7D00h); the low byte must already be 0.
-  while (cpu_.In8(kInputStatus) & kDisplayInactive) {
-  }
+  cpu_.PollIn8(kInputStatus, kDisplayInactive, 0);
   frame::WriteIndexed(cpu_, frame::kCrtcIndex, 0x0C,
                       static_cast<std::uint8_t>(back_page_offset_ >> 8));
-  while ((cpu_.In8(kInputStatus) & kVerticalRetrace) == 0) {
-  }
+  cpu_.PollIn8(kInputStatus, kVerticalRetrace, kVerticalRetrace);
   page_flag_ ^= 1;
   back_page_offset_ = page_flag_ == 1 ? kSecondPageOffset : 0;
 }

@@ -161,8 +161,7 @@ void LandscapeProgram::Rise() {
 }
 
 void LandscapeProgram::WaitForRow(std::uint16_t row) {
-  while (player_.PlayerGetRow() < row) {
-  }
+  cpu_.SpinUntil([&] { return player_.PlayerGetRow() >= row; });
 }
 
 void LandscapeProgram::RunLensBounce() {

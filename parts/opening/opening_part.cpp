@@ -131,8 +131,9 @@ void OpeningProgram::SwitchToLogoScreen() {
 void OpeningProgram::WaitForLogo() {
   EnterScene(Scene::kMusicWait);
   // A tight poll without retrace waits: the slide starts on the first frame of the row.
-  while (!(player_.PlayerGetPosition() == kLogoPosition && player_.PlayerGetRow() == kLogoRow)) {
-  }
+  cpu_.SpinUntil([&] {
+    return player_.PlayerGetPosition() == kLogoPosition && player_.PlayerGetRow() == kLogoRow;
+  });
   writers_.Begin(Text::kLogoText, GlyphWriters::kLogoTextDelay);
   scroll_counter_ = 0;
 }
@@ -190,8 +191,7 @@ void OpeningProgram::FlashEndPictureIn() {
 void OpeningProgram::ShutDown() {
   EnterScene(Scene::kEndWait);
   screen_.RemoveTimer();
-  while (player_.PlayerGetRow() != kStopRow) {
-  }
+  cpu_.SpinUntil([&] { return player_.PlayerGetRow() == kStopRow; });
   frame_.StopMusic();
   EnterScene(Scene::kDone);
   // The screen keeps the end picture in its full palette for the next program.

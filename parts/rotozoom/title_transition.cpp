@@ -19,9 +19,8 @@ std::uint8_t GroupGrey(std::uint8_t pulse, int entry) {
   return GreyPulseTable[(pulse + entry / 32) & 7];
 }
 
-void WaitForRow(player::Player& player, std::uint16_t row) {
-  while (player.PlayerGetRow() != row) {
-  }
+void WaitForRow(const RotozoomContext& ctx, std::uint16_t row) {
+  ctx.cpu.SpinUntil([&] { return ctx.player.PlayerGetRow() == row; });
 }
 
 void SetChainedByRegisters(vpc::Cpu& cpu) {
@@ -77,7 +76,7 @@ void RunTitleTransition(RotozoomContext& ctx) {
   SetDacRamp(cpu, 0, 255, kBlack, kBlack);
   cpu.WriteBlock(frame::kVideoSegment, 0, TitlePicture().data(), TitlePicture().size());
 
-  WaitForRow(ctx.player, 4);
+  WaitForRow(ctx, 4);
   // Only the first wipe step of the first layer shows before its sweep starts.
   WriteDacFormula(cpu, 0, 255,
                   [](int c, int) { return ((c & 15) == 0 && (c & 0x80) != 0) ? 63 : 0; });
@@ -85,7 +84,7 @@ void RunTitleTransition(RotozoomContext& ctx) {
   // wipe step every two retraces, so each layer turns in over 32 retraces.
   std::uint8_t v = 63;
   for (int k = kLayers - 1; k >= 0; --k) {
-    WaitForRow(ctx.player, static_cast<std::uint16_t>(7 - k));
+    WaitForRow(ctx, static_cast<std::uint16_t>(7 - k));
     for (int s = 0; s < kWipeSteps; ++s) {
       ctx.screen.WaitRetrace();
       ctx.screen.WaitRetrace();
@@ -96,8 +95,7 @@ void RunTitleTransition(RotozoomContext& ctx) {
     }
     v = static_cast<std::uint8_t>(63 - v);
   }
-  while (ctx.player.PlayerGetPosition() != 0) {
-  }
+  ctx.cpu.SpinUntil([&] { return ctx.player.PlayerGetPosition() == 0; });
 }
 
 }  // namespace rotozoom

@@ -61,8 +61,7 @@ void TunnelProgram::StartUp() {
   screen_.SetDacGradient(kLastFadedFirst, kLastFadedLast, 0, 0, 0, 0, 0, 0);
 
   EnterScene(Scene::kMusicWait);
-  while (player_.PlayerGetRow() != kShowRow) {
-  }
+  cpu_.SpinUntil([&] { return player_.PlayerGetRow() == kShowRow; });
   frame::WriteIndexed(cpu_, frame::kCrtcIndex, kMaxScanLine, kFourScanLines);
   WritePalette(128);
   state_.angle = 128;

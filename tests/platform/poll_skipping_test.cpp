@@ -2,6 +2,7 @@
 // a loop that really spins, only faster.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "platform/cpu.h"
@@ -17,8 +18,9 @@ struct Observation {
 };
 
 // Waits on the keyboard's data port and then on a word the timer handler counts, recording every
-// change it sees and when.
-std::vector<Observation> Watch(bool poll_skipping) {
+// change it sees and when. With `spin_call` the waits go through SpinUntil, else they spin on
+// plain reads.
+std::vector<Observation> Watch(bool poll_skipping, bool spin_call) {
   vpc::MachineConfig config;
   config.poll_skipping = poll_skipping;
   vpc::Machine machine(config);
@@ -26,15 +28,25 @@ std::vector<Observation> Watch(bool poll_skipping) {
   vpc::SharedWord ticks(cpu);
   std::vector<Observation> seen;
   machine.keyboard().PressAt(3 * vpc::kMillisecond + 123, 0x1E);
+  const auto wait = [&](const std::function<bool()>& done) {
+    if (spin_call) {
+      cpu.SpinUntil(done);
+    } else {
+      while (!done()) {
+      }
+    }
+  };
 
   testing_support::LambdaProgram program([&] {
     std::uint8_t last_code = 0;
-    while (last_code != 0x1E) {
+    wait([&] {
       const std::uint8_t code = cpu.In8(0x60);
       if (code != last_code) seen.push_back({machine.Now(), code});
       last_code = code;
-    }
-    // A timer at about 1 kHz, counted by a handler; the main loop polls the count.
+      return code == 0x1E;
+    });
+    // A timer at about 1 kHz, counted by a handler; the main loop polls the count together with
+    // the keyboard's port, a turn of two reads.
     machine.SetVector(0x08, cpu.EntryPoint([&] {
       cpu.Out8(0x20, 0x20);
       ticks.Store(static_cast<std::uint16_t>(ticks.Load() + 1));
@@ -43,21 +55,83 @@ std::vector<Observation> Watch(bool poll_skipping) {
     cpu.Out8(0x40, 0xA9);
     cpu.Out8(0x40, 0x04);
     std::uint16_t last = 0;
-    while (last < 5) {
+    wait([&] {
       const std::uint16_t now = ticks.Load();
+      cpu.In8(0x60);
       if (now != last) seen.push_back({machine.Now(), now});
       last = now;
-    }
+      return now >= 5;
+    });
   });
   machine.Run(program, "watch", "");
   return seen;
 }
 
 TEST(PollSkipping, SeesWhatASpinningLoopSees) {
-  const auto spinning = Watch(false);
-  const auto skipping = Watch(true);
+  const auto spinning = Watch(false, false);
   ASSERT_EQ(spinning.size(), 6u);
-  EXPECT_EQ(skipping, spinning);
+  EXPECT_EQ(Watch(true, true), spinning);
+  EXPECT_EQ(Watch(false, true), spinning);
+  EXPECT_EQ(Watch(true, false), spinning);
+}
+
+// Reads that repeat outside a declared wait are straight-line code, not a loop: each costs its
+// own time and no more, whatever answers it gets and whatever events are armed.
+TEST(PollSkipping, RepeatedReadsOutsideAWaitCostTheirTime) {
+  struct Case {
+    const char* what;
+    std::function<void(vpc::Cpu&, vpc::SharedWord&)> reads;
+    vpc::Nanos cost;
+  };
+  const Case cases[] = {
+      {"six reads of the card's mix port",
+       [](vpc::Cpu& cpu, vpc::SharedWord&) {
+         for (int i = 0; i < 6; ++i) cpu.In8(0x220);
+       },
+       6 * vpc::kMicrosecond},
+      {"a sequencer register twice",
+       [](vpc::Cpu& cpu, vpc::SharedWord&) {
+         cpu.In8(0x3C5);
+         cpu.In8(0x3C5);
+       },
+       2 * vpc::kMicrosecond},
+      {"a shared word twice",
+       [](vpc::Cpu&, vpc::SharedWord& word) {
+         word.Load();
+         word.Load();
+       },
+       2 * vpc::Machine::kSharedReadCost},
+      {"A B A B",
+       [](vpc::Cpu& cpu, vpc::SharedWord& word) {
+         for (int i = 0; i < 2; ++i) {
+           cpu.In8(0x3C5);
+           word.Load();
+         }
+       },
+       2 * (vpc::kMicrosecond + vpc::Machine::kSharedReadCost)},
+      {"a word read of input status, three times",
+       [](vpc::Cpu& cpu, vpc::SharedWord&) {
+         for (int i = 0; i < 3; ++i) cpu.In16(0x3DA);
+       },
+       3 * vpc::kMicrosecond},
+  };
+  for (const Case& c : cases) {
+    for (const bool after_retrace_wait : {false, true}) {
+      vpc::Machine machine;
+      vpc::Cpu cpu(machine);
+      vpc::SharedWord word(cpu);
+      vpc::Nanos elapsed = 0;
+      testing_support::LambdaProgram program([&] {
+        // The BIOS's 18.2 Hz timer is armed; a retrace wait leaves its own read as the last one.
+        if (after_retrace_wait) cpu.PollIn8(0x3DA, 0x08, 0x08);
+        const vpc::Nanos start = machine.Now();
+        c.reads(cpu, word);
+        elapsed = machine.Now() - start;
+      });
+      machine.Run(program, "reads", "");
+      EXPECT_EQ(elapsed, c.cost) << c.what << (after_retrace_wait ? ", after a retrace wait" : "");
+    }
+  }
 }
 
 // Waits on bits of the VGA's input status 1 while a timer handler at about 3.3 kHz takes the

@@ -212,6 +212,7 @@ ShowResult RunShow(const ShowRun& run, Recorder& recorder) {
   vpc::MachineConfig config;
   config.dos_folder = run.data_folder;
   config.time_limit = run.time_limit;
+  config.poll_skipping = run.poll_skipping;
   vpc::Machine machine(config);
   machine.SetDisplaySink(&recorder);
   machine.SetAudioSink(&recorder);

@@ -75,6 +75,8 @@ struct ShowRun {
   std::filesystem::path data_folder;
   bool skip_end_scroller = false;
   vpc::Nanos time_limit = 20 * 60 * vpc::kSecond;  // the whole show is far shorter
+  // Off runs every busy-wait turn for real: the plain path that the skipping must match.
+  bool poll_skipping = true;
 };
 
 struct ShowResult {

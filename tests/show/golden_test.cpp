@@ -15,6 +15,9 @@ struct Variant {
   const char* name;
   const char* file;
   bool skip_end_scroller;
+  // Off spins through every turn of every busy-wait: the plain path, which the record must hold
+  // just as well, since skipping a wait's turns may change nothing a program sees or plays.
+  bool poll_skipping = true;
 };
 
 void PrintTo(const Variant& variant, std::ostream* out) { *out << variant.file; }
@@ -32,6 +35,7 @@ TEST_P(WholeShowGolden, MatchesTheRecord) {
   golden::ShowRun run;
   run.data_folder = SHOW_DATA_FOLDER;
   run.skip_end_scroller = variant.skip_end_scroller;
+  run.poll_skipping = variant.poll_skipping;
   // A slow (instrumented) build checks a stretch from the start; the last second before the stop
   // is left out because its audio may still sit in the card's buffer.
   const std::size_t limit_seconds = SHOW_GOLDEN_SECONDS;
@@ -61,7 +65,9 @@ TEST_P(WholeShowGolden, MatchesTheRecord) {
 
 INSTANTIATE_TEST_SUITE_P(EndScroller, WholeShowGolden,
                          ::testing::Values(Variant{"Shown", "shown.txt", false},
-                                           Variant{"Skipped", "skipped.txt", true}),
+                                           Variant{"Skipped", "skipped.txt", true},
+                                           Variant{"ShownSpinningEveryWait", "shown.txt", false,
+                                                   false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GoldenRecord, ReadsWhatItWrites) {

@@ -81,10 +81,16 @@ TEST_F(VgaTest, RetraceWaitIsSkippedNotSpun) {
   WaitRetrace();
   const Nanos start = machine_.Now();
   int reads = 0;
-  while (cpu_.In8(0x3DA) & 0x08) ++reads;
-  while (!(cpu_.In8(0x3DA) & 0x08)) ++reads;
+  cpu_.SpinUntil([&] {
+    ++reads;
+    return (cpu_.In8(0x3DA) & 0x08) == 0;
+  });
+  cpu_.SpinUntil([&] {
+    ++reads;
+    return (cpu_.In8(0x3DA) & 0x08) != 0;
+  });
   EXPECT_NEAR(static_cast<double>(machine_.Now() - start), 449 * 800 / 25.175e-3, 1000);
-  // A couple of reads per edge of bit 0 (two per active line), not one per microsecond.
+  // A couple of turns per edge of bit 0 (two per active line), not one per microsecond.
   EXPECT_LT(reads, 6 * 449);
 }
 
