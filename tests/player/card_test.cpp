@@ -220,6 +220,23 @@ TEST(Driver, InitGivesTheFourteenVoicesTheRampRateAndTheFloor) {
   });
 }
 
+// The set-up's delays are six reads of the mix port each, straight-line code: they take their
+// reads' time and no more, and no different when the PC skips the turns of its waits.
+TEST(Driver, InitTakesTheTimeOfItsPortAccessesWhateverTheWaitSkipping) {
+  for (const bool poll_skipping : {true, false}) {
+    vpc::MachineConfig config;
+    config.poll_skipping = poll_skipping;
+    PlayerHarness h({}, config);
+    vpc::Nanos took = 0;
+    h.Run([&] {
+      const vpc::Nanos start = h.machine.Now();
+      h.player.CardInit(PlayerHarness::kPort, PlayerHarness::kIrq);
+      took = h.machine.Now() - start;
+    });
+    EXPECT_EQ(took, 269 * vpc::kMicrosecond) << (poll_skipping ? "skipping" : "spinning");
+  }
+}
+
 TEST(Driver, StopPutsBackTheMixControlThatStartFound) {
   PlayerHarness h;
   h.WriteModule(TestSong());
