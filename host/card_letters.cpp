@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 
 namespace host {
 
@@ -16,6 +17,12 @@ constexpr int kProgramLines = 16;  // the letters a program takes: 'd' to 's'
 int PortIndexOf(std::string_view port_argument) { return port_argument[0] - kFirstPortLetter; }
 int LineOf(std::string_view irq_argument) {
   return static_cast<unsigned char>(irq_argument[0]) - kIrqLetterBase;
+}
+
+std::string Hex(std::uint16_t port) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%Xh", port);
+  return text;
 }
 }  // namespace
 
@@ -76,6 +83,38 @@ std::optional<std::string> UnraisableLineNotice(const std::vector<std::string>& 
   notice += ", which the card cannot raise (it can use lines " + lines + ", letters " + letters;
   notice += "): the music never starts and the program waits for it until the window is closed, ";
   notice += "Ctrl-C or --seconds ends the run";
+  return notice;
+}
+
+}  // namespace host
+
+namespace host {
+
+std::optional<std::string> CardMismatchNotice(const std::vector<std::string>& arguments,
+                                              int argument_count, const CardJumpers& card) {
+  if (static_cast<int>(arguments.size()) != argument_count || arguments.size() < 2 ||
+      arguments[0].empty() || arguments[1].empty()) {
+    return std::nullopt;
+  }
+  // Letters the program refuses, or a line the card cannot raise, have notices of their own.
+  const int port_index = PortIndexOf(arguments[0]);
+  const auto port = static_cast<std::uint16_t>(kFirstPort + 0x10 * port_index);
+  const int line = LineOf(arguments[1]);
+  std::string notice;
+  if (port_index >= 0 && IsCardPort(port) && port != card.port) {
+    notice = "port letter '" + arguments[0].substr(0, 1) + "' asks for " + Hex(port) +
+             ", but the card is at " + Hex(card.port) +
+             " (--card-port and --card-irq place the card, not the letters): the programs will "
+             "not find it and their music never starts";
+  }
+  // The card's line is chosen by the program through a register, so the letter wins.
+  if (IsCardIrq(line) && line != card.irq) {
+    notice += notice.empty() ? "" : "; ";
+    notice += "interrupt letter '" + arguments[1].substr(0, 1) + "' asks for line " +
+              std::to_string(line) + ", not line " + std::to_string(card.irq) +
+              " (--card-irq): the programs set the card to the line their letter names";
+  }
+  if (notice.empty()) return std::nullopt;
   return notice;
 }
 

@@ -33,4 +33,11 @@ std::optional<CardJumpers> DecodeCardLetters(std::string_view port_argument,
 std::optional<std::string> UnraisableLineNotice(const std::vector<std::string>& arguments,
                                                 int argument_count);
 
+// When a command line the program accepts names a port or a line other than the card's jumpers
+// (--card-port, --card-irq), the one-line notice a user needs: at another port the program
+// drives a card that is not there and waits for music that never comes; another line it sets
+// on the card itself.
+std::optional<std::string> CardMismatchNotice(const std::vector<std::string>& arguments,
+                                              int argument_count, const CardJumpers& card);
+
 }  // namespace host

@@ -4,15 +4,17 @@
 
 namespace host {
 
-void Catalog::Add(std::string name, int argument_count, ProgramFactory factory) {
+void Catalog::Add(std::string name, int argument_count, ProgramFactory factory,
+                  vpc::Nanos length) {
   for (CatalogEntry& entry : entries_) {
     if (entry.name == name) {
       entry.argument_count = argument_count;
       entry.factory = std::move(factory);
+      entry.length = length;
       return;
     }
   }
-  entries_.push_back(CatalogEntry{std::move(name), argument_count, std::move(factory)});
+  entries_.push_back(CatalogEntry{std::move(name), argument_count, std::move(factory), length});
 }
 
 const CatalogEntry* Catalog::Find(std::string_view name) const {

@@ -11,6 +11,7 @@
 
 #include "platform/cpu.h"
 #include "platform/program.h"
+#include "platform/time.h"
 
 namespace host {
 
@@ -20,12 +21,15 @@ struct CatalogEntry {
   std::string name;
   int argument_count = 2;
   ProgramFactory factory;  // empty when the program is not built
+  // How long the program runs in the show (the longer way where it has two), rounded up; 0 when
+  // not known. Bounds for runs that do not end are worked out from it.
+  vpc::Nanos length = 0;
 };
 
 class Catalog {
  public:
   // Adds or replaces `name`; the order of first addition is the show order.
-  void Add(std::string name, int argument_count, ProgramFactory factory);
+  void Add(std::string name, int argument_count, ProgramFactory factory, vpc::Nanos length = 0);
   const CatalogEntry* Find(std::string_view name) const;
   const std::vector<CatalogEntry>& entries() const { return entries_; }
 

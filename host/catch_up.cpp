@@ -1,10 +1,57 @@
 #include "host/catch_up.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "host/card_letters.h"
 
 namespace host {
+
+namespace {
+
+std::string MinutesAndSeconds(vpc::Nanos time) {
+  const long long seconds = time / vpc::kSecond;
+  char text[32];
+  std::snprintf(text, sizeof text, "%lld:%02lld", seconds / 60, seconds % 60);
+  return text;
+}
+
+// What a program wrote to its console, as one line.
+std::string OneLine(const std::string& console) {
+  std::string line;
+  for (const char c : console) {
+    if (c == '\r') continue;
+    if (c == '\n') {
+      if (!line.empty() && line.back() != ' ') line += ' ';
+      continue;
+    }
+    line += c;
+  }
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  return line;
+}
+
+}  // namespace
+
+// A program run unseen does what it does in the show, so it ends within its length wherever it
+// runs. Four times the longest program leaves room for any path through it the show's lengths do
+// not cover, and still ends a wait for ever within seconds: the catch-up runs hundreds of times
+// faster than real time.
+vpc::Nanos UnseenProgramLimit(const Catalog& catalog) {
+  vpc::Nanos longest = 0;
+  for (const CatalogEntry& entry : catalog.entries()) longest = std::max(longest, entry.length);
+  return longest == 0 ? vpc::kNever : kUnseenLimitInLongestPrograms * longest;
+}
+
+vpc::Nanos ShownLength(const Catalog& catalog, const CatchUpPlan& plan) {
+  vpc::Nanos total = 0;
+  for (std::size_t i = plan.first_shown; i < plan.runs.size(); ++i) {
+    const CatalogEntry* entry = catalog.Find(plan.runs[i].name);
+    if (entry == nullptr || entry->length == 0) return vpc::kNever;
+    total += entry->length;
+  }
+  return total;
+}
 
 std::optional<CatchUpPlan> ShowFrom(const Catalog& catalog, const vpc::MachineConfig& config,
                                     bool skip_end_scroller, std::string_view first) {
@@ -28,7 +75,11 @@ CatchUpPlan ProgramAfterItsPredecessors(const Catalog& catalog, std::string_view
   const std::vector<CatalogEntry>& entries = catalog.entries();
   const auto shown = std::find_if(entries.begin(), entries.end(),
                                   [name](const CatalogEntry& entry) { return entry.name == name; });
-  if (!cold && names_a_card && shown != entries.end()) {
+  // A command line of the wrong length is refused at once by the program itself, so there is
+  // nothing to catch up for.
+  const bool accepted =
+      shown != entries.end() && static_cast<int>(dos_arguments.size()) == shown->argument_count;
+  if (!cold && names_a_card && accepted) {
     const std::string letters = dos_arguments[0] + ' ' + dos_arguments[1];
     for (auto entry = entries.begin(); entry != shown; ++entry) {
       // A predecessor that takes a third argument is never the show's last: it keeps its end.
@@ -85,6 +136,25 @@ void CatchUpRun::Show() {
   Attach();
 }
 
+void CatchUpRun::StartUnseen() {
+  faults_before_ = machine_.faults().SeriousCount();
+  unseen_start_ = machine_.Now();
+  unseen_deadline_ = unseen_limit_ == vpc::kNever ? vpc::kNever : unseen_start_ + unseen_limit_;
+  machine_.SetTimeLimit(unseen_deadline_);
+}
+
+bool CatchUpRun::EndedUnseen(const ProgramOutcome& ended) {
+  if (ended.result.exit_code != 0) {
+    std::string why = "ended with exit code " + std::to_string(ended.result.exit_code);
+    const std::string said = OneLine(ended.result.console);
+    if (!said.empty()) why += " (it said \"" + said + "\")";
+    failure_ = CatchUpFailure{ended.name, why};
+  } else if (machine_.faults().SeriousCount() > faults_before_) {
+    failure_ = CatchUpFailure{ended.name, "logged faults of the PC"};
+  }
+  return !failure_;
+}
+
 StarterReport CatchUpRun::Run(const CatchUpPlan& plan) {
   if (plan.first_shown == 0) {
     Show();
@@ -98,6 +168,7 @@ StarterReport CatchUpRun::Run(const CatchUpPlan& plan) {
   Starter starter(machine_, catalog_);
   starter.OnStart([&](const ProgramOutcome& next) {
     if (index == plan.first_shown && !shown_) Show();
+    if (!shown_) StartUnseen();
     if (index + 1 == plan.first_shown) {
       pixels_for_hand_over_ = true;
       Attach();
@@ -105,7 +176,16 @@ StarterReport CatchUpRun::Run(const CatchUpPlan& plan) {
     if (on_start_) on_start_(next, !shown_);
     ++index;
   });
-  return starter.Run(plan.runs);
+  starter.OnEnd([&](const ProgramOutcome& ended) { return shown_ || EndedUnseen(ended); });
+  StarterReport report = starter.Run(plan.runs);
+  if (report.stopped && !shown_ && machine_.Now() >= unseen_deadline_) {
+    failure_ = CatchUpFailure{report.outcomes.back().name,
+                              "has not ended after " +
+                                  MinutesAndSeconds(machine_.Now() - unseen_start_) +
+                                  " of the PC's time",
+                              true};
+  }
+  return report;
 }
 
 }  // namespace host

@@ -34,6 +34,21 @@ std::optional<CatchUpPlan> ShowFrom(const Catalog& catalog, const vpc::MachineCo
 CatchUpPlan ProgramAfterItsPredecessors(const Catalog& catalog, std::string_view name,
                                         const std::vector<std::string>& dos_arguments, bool cold);
 
+// How long a program run unseen may take before the catch-up gives up on it: this many times the
+// catalog's longest program; kNever when the catalog knows no program's length.
+inline constexpr int kUnseenLimitInLongestPrograms = 4;
+vpc::Nanos UnseenProgramLimit(const Catalog& catalog);
+// How long the shown programs of `plan` run in the show, together; kNever when one of them has no
+// length.
+vpc::Nanos ShownLength(const Catalog& catalog, const CatchUpPlan& plan);
+
+// Why the catch-up ended the run before anything was shown.
+struct CatchUpFailure {
+  std::string program;  // the program run unseen
+  std::string why;      // e.g. "ended with exit code 1", as the end of a sentence about it
+  bool timed_out = false;  // it had not ended when its time was up
+};
+
 // Where the shown programs go.
 struct Viewer {
   vpc::DisplaySink* display = nullptr;  // frames with times from the shown start
@@ -53,8 +68,14 @@ class CatchUpRun : public vpc::DisplaySink {
   // Takes over the machine's display sink, audio sink, console and time limit.
   CatchUpRun(vpc::Machine& machine, const Catalog& catalog, Viewer viewer);
   void OnStart(StartNotice notice) { on_start_ = std::move(notice); }
+  // A program run unseen that takes longer than `limit` ends the run (kNever: no limit). So does
+  // one that exits with a nonzero code or logs a serious fault: the programs after it would start
+  // from a screen and a card it never set up.
+  void LimitEachUnseenProgram(vpc::Nanos limit) { unseen_limit_ = limit; }
 
   StarterReport Run(const CatchUpPlan& plan);
+  // Set when the run ended in the catch-up because of a program run unseen.
+  const std::optional<CatchUpFailure>& failure() const { return failure_; }
 
   // Machine time of the viewer's time 0 (0 when nothing was caught up through).
   vpc::Nanos origin() const { return origin_; }
@@ -67,6 +88,8 @@ class CatchUpRun : public vpc::DisplaySink {
  private:
   void Attach();
   void Show();
+  void StartUnseen();
+  bool EndedUnseen(const ProgramOutcome& ended);
 
   vpc::Machine& machine_;
   const Catalog& catalog_;
@@ -78,6 +101,11 @@ class CatchUpRun : public vpc::DisplaySink {
   bool pixels_for_hand_over_ = false;
   vpc::Nanos origin_ = 0;
   vpc::VideoFrame shifted_;  // the viewer's copy of a frame, with its time moved
+  vpc::Nanos unseen_limit_ = vpc::kNever;
+  vpc::Nanos unseen_start_ = 0;
+  vpc::Nanos unseen_deadline_ = vpc::kNever;
+  std::size_t faults_before_ = 0;  // serious faults logged before the unseen program started
+  std::optional<CatchUpFailure> failure_;
 };
 
 }  // namespace host

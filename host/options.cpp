@@ -137,7 +137,9 @@ std::string Usage(Command command, const std::string& name) {
       << "  --headless             record to a default file instead of opening a window\n"
       << "  --screenshot T[,T...]  save PNG pictures at these show times (seconds or m:ss.s)\n"
       << "  --screenshot-dir DIR   where the pictures go (default: current directory)\n"
-      << "  --seconds N            stop after N seconds of show time (at most 1000000)\n"
+      << "  --seconds N            stop after N seconds of show time (at most 1000000); without\n"
+      << "                         it a recording stops a quarter past the show's own length\n"
+      << "                         (exit status 5)\n"
       << "  --fullscreen           fill the screen\n"
       << "  --smooth               smooth scaling instead of sharp pixels (where a GPU scales)\n"
       << "  --card-port HEX        the sound card's base port, 210 to 260 (default 220)\n"
@@ -157,12 +159,15 @@ std::string Usage(Command command, const std::string& name) {
       << "\n"
       << "Exit status: 0 when the run ended normally (also when the window was closed or the\n"
       << "time limit reached), 1 on a failure of the host (data missing, recording failed,\n"
-      << "the PC deadlocked), 2 on a bad command line, 130 when Ctrl-C ended a recording,\n";
+      << "the PC deadlocked), 2 on a bad command line, 130 when Ctrl-C ended a recording,\n"
+      << "4 when a program run unseen before the shown one failed or had not ended after four\n"
+      << "times the show's longest program (nothing is shown), 5 when a recording without\n"
+      << "--seconds ran a quarter past the show's own length without ending,\n";
   if (command == Command::kShow) {
     out << "3 when a program ended with a nonzero exit code.\n";
   } else {
     out << "otherwise the program's own DOS exit code (1 when it refused its letters or its\n"
-        << "data file). The last line on standard error then says which of the two it is.\n";
+        << "data file). The last line on standard error then says whose code it is.\n";
   }
   return out.str();
 }

@@ -41,6 +41,15 @@ bool DisplayAvailable() {
   return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
 }
 
+// As the progress line shows show times: 1:06.2.
+std::string MinutesAndSeconds(vpc::Nanos time) {
+  const long long tenths = (time + vpc::kSecond / 20) / (vpc::kSecond / 10);
+  char text[32];
+  std::snprintf(text, sizeof text, "%lld:%02lld.%lld", tenths / 600, tenths / 10 % 60,
+                tenths % 10);
+  return text;
+}
+
 std::string Names(const std::vector<std::filesystem::path>& paths) {
   std::string names;
   for (const auto& path : paths) names += (names.empty() ? "" : " and ") + path.string();
@@ -102,6 +111,10 @@ int RunSession(Command command, const std::string& name, const Options& options,
       }
     }
     if (const auto notice = UnraisableLineNotice(options.dos_arguments, entry->argument_count)) {
+      std::fprintf(stderr, "%s: %s\n", name.c_str(), notice->c_str());
+    }
+    if (const auto notice = CardMismatchNotice(options.dos_arguments, entry->argument_count,
+                                               CardJumpers{config.card_port, config.card_irq})) {
       std::fprintf(stderr, "%s: %s\n", name.c_str(), notice->c_str());
     }
     plan = ProgramAfterItsPredecessors(catalog, name, options.dos_arguments, options.cold);
@@ -186,6 +199,13 @@ int RunSession(Command command, const std::string& name, const Options& options,
     unseen.Add(interrupts.get());
     viewer.audio = recorder.get();
   }
+  // A recording runs as fast as the host allows and nobody closes it, so a show that never ends
+  // (a data file whose music never starts) would run for ever: without --seconds it stops a
+  // quarter past the shown programs' own length.
+  const vpc::Nanos shown_length = ShownLength(catalog, plan);
+  const bool length_limited =
+      !window && options.time_limit == vpc::kNever && shown_length != vpc::kNever;
+  if (length_limited) viewer.time_limit = shown_length + shown_length / 4;
   std::unique_ptr<ScreenshotSink> screenshots;
   if (!options.screenshot_times.empty()) {
     screenshots = std::make_unique<ScreenshotSink>(
@@ -202,6 +222,7 @@ int RunSession(Command command, const std::string& name, const Options& options,
   }
 
   CatchUpRun run(machine, catalog, viewer);
+  run.LimitEachUnseenProgram(UnseenProgramLimit(catalog));
   bool caught_up = !catching_up;
   run.OnStart([&](const ProgramOutcome& next, bool unseen_run) {
     if (!next.built) {
@@ -276,13 +297,36 @@ int RunSession(Command command, const std::string& name, const Options& options,
                  machine.faults().Describe().c_str());
   }
   const bool host_failed = status == kExitHostFailure;
+  const std::string& shown_name = plan.runs[plan.first_shown].name;
+  if (run.failure() && !host_failed) {
+    const CatchUpFailure& failure = *run.failure();
+    const std::string limit = failure.timed_out ? " (" +
+                                                      std::to_string(kUnseenLimitInLongestPrograms) +
+                                                      " times the show's longest program)"
+                                                : "";
+    std::fprintf(stderr, "%s: exit status %d: %s, run unseen before %s, %s%s; %s never ran\n",
+                 name.c_str(), kExitCatchUpFailed, failure.program.c_str(), shown_name.c_str(),
+                 failure.why.c_str(), limit.c_str(), shown_name.c_str());
+    return kExitCatchUpFailed;
+  }
+  if (length_limited && report.stopped && run.ViewerTime() >= viewer.time_limit && !host_failed &&
+      status == kExitOk) {
+    std::fprintf(stderr,
+                 "%s: exit status %d: %s ran past %s, its own length (%s) and a quarter more, "
+                 "without ending; stopped there (--seconds sets a limit of its own)\n",
+                 name.c_str(), kExitRanPastItsLength,
+                 command == Command::kShow ? "the show" : shown_name.c_str(),
+                 MinutesAndSeconds(viewer.time_limit).c_str(),
+                 MinutesAndSeconds(shown_length).c_str());
+    status = kExitRanPastItsLength;
+  }
   for (const ProgramOutcome& outcome : report.outcomes) {
     if (!outcome.finished || outcome.result.exit_code == 0) continue;
     if (command == Command::kProgram && status == kExitOk) {
       status = outcome.result.exit_code & 0xFF;
       std::fprintf(stderr,
-                   "%s: exit status %d: the program's own exit code, not a failure of the host\n",
-                   name.c_str(), status);
+                   "%s: exit status %d: %s's own exit code, not a failure of the host\n",
+                   name.c_str(), status, outcome.name.c_str());
       continue;
     }
     std::fprintf(stderr, "%s: %s ended with exit code %d\n", name.c_str(), outcome.name.c_str(),

@@ -15,6 +15,10 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitHostFailure = 1;
 inline constexpr int kExitUsage = 2;
 inline constexpr int kExitProgramFailed = 3;  // show: some program ended with a nonzero code
+// A program run unseen before the shown one failed or did not end; nothing was shown.
+inline constexpr int kExitCatchUpFailed = 4;
+// A recording with no --seconds ran past the shown programs' length and a quarter more.
+inline constexpr int kExitRanPastItsLength = 5;
 
 // The whole executable: parses argv, runs, returns the exit status.
 int HostMain(Command command, const std::string& name, int argc, char** argv,

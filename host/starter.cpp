@@ -48,6 +48,7 @@ StarterReport Starter::Run(const std::vector<PlannedRun>& plan) {
     }
     report.outcomes.push_back(std::move(outcome));
     if (report.stopped) break;
+    if (on_end_ && !on_end_(report.outcomes.back())) break;
   }
   return report;
 }

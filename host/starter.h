@@ -41,9 +41,12 @@ class Starter {
  public:
   // Called before each program starts (built or not): the progress line names it.
   using StartNotice = std::function<void(const ProgramOutcome& about_to_run)>;
+  // Called when a program has run to its exit; false ends the plan there.
+  using EndCheck = std::function<bool(const ProgramOutcome& ended)>;
 
   Starter(vpc::Machine& machine, const Catalog& catalog) : machine_(machine), catalog_(catalog) {}
   void OnStart(StartNotice notice) { on_start_ = std::move(notice); }
+  void OnEnd(EndCheck check) { on_end_ = std::move(check); }
 
   // Runs the plan in order. A stop request ends the whole plan and is reported, not thrown.
   StarterReport Run(const std::vector<PlannedRun>& plan);
@@ -52,6 +55,7 @@ class Starter {
   vpc::Machine& machine_;
   const Catalog& catalog_;
   StartNotice on_start_;
+  EndCheck on_end_;
 };
 
 }  // namespace host

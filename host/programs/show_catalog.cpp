@@ -1,5 +1,7 @@
 #include "host/programs/show_catalog.h"
 
+#include <string_view>
+
 #ifdef SHOW_HAS_OPENING
 #include "parts/opening/opening_program.h"
 #endif
@@ -21,11 +23,28 @@
 
 namespace host {
 
+namespace {
+vpc::Nanos LengthOf(std::string_view name) {
+  struct Length {
+    const char* name;
+    int seconds;
+  };
+  constexpr Length kLengths[] = {{"opening", 53},    {"rotozoom", 236}, {"tunnel", 55},
+                                 {"greetings", 165}, {"landscape", 150}, {"credits", 201}};
+  for (const Length& length : kLengths) {
+    if (name == length.name) return length.seconds * vpc::kSecond;
+  }
+  return 0;
+}
+}  // namespace
+
 Catalog ShowCatalog() {
   Catalog catalog;
   // Every program takes the card's two letters; the last one also takes the end-scroller switch.
+  // The lengths are the programs' run times in the show, rounded up to the second (the credits
+  // with their end scroller); the whole-show test holds them to that.
   const auto add = [&catalog](const char* name, int arguments, ProgramFactory factory) {
-    catalog.Add(name, arguments, std::move(factory));
+    catalog.Add(name, arguments, std::move(factory), LengthOf(name));
   };
 #ifdef SHOW_HAS_OPENING
   add("opening", 2, [](vpc::Cpu& cpu) { return MakeOpeningProgram(cpu); });

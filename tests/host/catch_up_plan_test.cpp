@@ -42,6 +42,9 @@ TEST(CatchUpPlan, AProgramAloneRunsAfterItsPredecessorsWithItsOwnCardLetters) {
       {"b", {"h", "i"}, true, "| b h i"},   // cold: a freshly booted PC
       {"b", {"d", "o"}, false, "| b d o"},  // 200h: no card, the program refuses it alone
       {"b", {"f"}, false, "| b f"},
+      // A command line of the wrong length: the program refuses it at once, before any catch-up.
+      {"c", {"f", "o"}, false, "| c f o"},
+      {"b", {"f", "o", "x"}, false, "| b f o x"},
   };
   const host::Catalog catalog = ThreePrograms();
   for (const Case& c : cases) {

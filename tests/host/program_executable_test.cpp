@@ -1,12 +1,14 @@
 // A part program's executable as a user meets it: what it says when its interrupt letter asks for
-// a line the card cannot raise, exit statuses whose last line on standard error tells a failure
-// of the host from the program's own code, and its --help.
+// a line the card cannot raise or its letters disagree with the card's options, exit statuses
+// whose last line on standard error tells a failure of the host from the program's own code and
+// from a catch-up that could not go on, and its --help.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -25,6 +27,7 @@ struct Call {
   const char* last_error_line;   // text the last line on standard error must hold, or ""
   const char* output;            // text standard output must hold, or ""
   bool unraisable_notice = false;
+  const char* absent_error = "";  // text standard error must not hold, or ""
 };
 
 std::string ReadText(const std::filesystem::path& path) {
@@ -57,6 +60,14 @@ TEST_P(ProgramExecutable, SaysWhatHappened) {
   // A data file far too short for any module: the program refuses it.
   std::filesystem::create_directory(folder / "short");
   std::ofstream(folder / "short" / "veldoran.000", std::ios::binary) << "too short";
+  // Random bytes as long as the show's data file: the modules "load", and their music never plays.
+  std::filesystem::create_directory(folder / "random");
+  {
+    std::mt19937 random(17);
+    std::string bytes(std::filesystem::file_size(SHOW_DATA_FOLDER "/veldoran.000"), '\0');
+    for (char& byte : bytes) byte = static_cast<char>(random() >> 24);
+    std::ofstream(folder / "random" / "veldoran.000", std::ios::binary) << bytes;
+  }
   std::string arguments = call.arguments;
   for (const auto& [key, value] : {std::pair<std::string, std::string>{"{dir}", folder.path()},
                                    {"{data}", SHOW_DATA_FOLDER}}) {
@@ -64,7 +75,9 @@ TEST_P(ProgramExecutable, SaysWhatHappened) {
       arguments.replace(at, key.size(), value);
     }
   }
-  const std::string command = std::string(PROGRAM_FOLDER) + "/" + call.program + " " + arguments +
+  // However it fails, a run must end: a generous limit turns a hang into a failed test.
+  const std::string command = "timeout -k 10 240 " + std::string(PROGRAM_FOLDER) + "/" +
+                              call.program + " " + arguments +
                               " > " + (folder / "out.txt").string() + " 2> " +
                               (folder / "err.txt").string();
   const int status = std::system(command.c_str());
@@ -83,11 +96,14 @@ TEST_P(ProgramExecutable, SaysWhatHappened) {
   }
   EXPECT_EQ(errors.find("which the card cannot raise") != std::string::npos, call.unraisable_notice)
       << errors;
+  if (*call.absent_error != '\0') {
+    EXPECT_EQ(errors.find(call.absent_error), std::string::npos) << errors;
+  }
   const std::string output = ReadText(folder / "out.txt");
   EXPECT_NE(output.find(call.output), std::string::npos) << output;
 }
 
-constexpr const char* kOwnCode = "the program's own exit code, not a failure of the host";
+constexpr const char* kOwnCode = "opening's own exit code, not a failure of the host";
 constexpr const char* kHostFailed = "exit status 1: the host failed, not the program";
 constexpr const char* kRun = "--data {data} --record {dir}/run.y4m --seconds 0.05";
 
@@ -111,6 +127,28 @@ const Call kCalls[] = {
     // 2^32 + 11 once ran as line 11.
     {"LineBeyond32Bits", "opening", std::string(kRun) + " --card-irq 4294967307 f o", 2,
      "--card-irq: '4294967307' is not one of 2 3 5 7 11 12 15", "Try 'opening --help'", ""},
+    // The card's port comes from the option, the letters ask for another: the opening, run
+    // unseen, waits for its music until its time is up.
+    {"PortOptionAgainstTheLetters", "landscape",
+     "--data {data} --record {dir}/run.y4m --seconds 3 --card-port 230 f o", 4,
+     "landscape: port letter 'f' asks for 220h, but the card is at 230h",
+     "exit status 4: opening, run unseen before landscape, has not ended after 15:44 of the PC's "
+     "time (4 times the show's longest program); landscape never ran",
+     ""},
+    {"IrqOptionAgainstTheLetters", "opening", std::string(kRun) + " --card-irq 5 f o", 0,
+     "opening: interrupt letter 'o' asks for line 11, not line 5 (--card-irq)", "recorded", ""},
+    {"RandomDataFile", "landscape", "--data {dir}/random --record {dir}/run.y4m --seconds 3 f o", 4,
+     "", "opening, run unseen before landscape, has not ended after 15:44", ""},
+    {"DataFileRefusedInTheCatchUp", "landscape", "--data {dir}/short --record {dir}/run.y4m f o", 4,
+     "",
+     "exit status 4: opening, run unseen before landscape, ended with exit code 1 (it said \"The "
+     "music file veldoran.000 is too short for this program's module.\"); landscape never ran",
+     ""},
+    // A command line the program refuses is refused at once, with nothing caught up.
+    {"CreditsWithTwoArguments", "credits", "--data {data} --record {dir}/run.y4m f o", 0, "", "",
+     "This program requires Microsoft Windows.", false, "catching up"},
+    {"LandscapeWithThreeArguments", "landscape", "--data {data} --record {dir}/run.y4m f o x", 0,
+     "", "", "This program requires Microsoft Windows.", false, "catching up"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Calls, ProgramExecutable, testing::ValuesIn(kCalls),

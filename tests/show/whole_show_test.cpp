@@ -132,7 +132,9 @@ TEST_P(WholeShow, RunsAllSixProgramsInOrderOnOnePc) {
   host::Starter starter(machine, catalog);
   const Boot boot{machine.GetVector(0x08), machine.GetVector(0x73)};
   std::vector<std::string> handovers;
+  std::vector<vpc::Nanos> starts;
   starter.OnStart([&](const host::ProgramOutcome& next) {
+    starts.push_back(machine.Now());
     if (next.name == "opening") return;
     handovers.push_back(next.name);
     ExpectHandover(machine, boot, next.name);
@@ -155,6 +157,16 @@ TEST_P(WholeShow, RunsAllSixProgramsInOrderOnOnePc) {
   EXPECT_EQ(handovers,
             (std::vector<std::string>{"rotozoom", "tunnel", "greetings", "landscape", "credits"}));
   ExpectCardAndVectorsRestored(machine, boot);
+  // The catalog's lengths, which bound runs that do not end, are the programs' own to the second.
+  starts.push_back(machine.Now());
+  for (std::size_t i = 0; i < 6; ++i) {
+    const vpc::Nanos length = catalog.Find(order[i])->length;
+    const vpc::Nanos ran = starts[i + 1] - starts[i];
+    EXPECT_LE(ran, length) << order[i];
+    if (!skip_end_scroller || i < 5) {
+      EXPECT_GT(ran, length - vpc::kSecond) << order[i];
+    }
+  }
 
   const double minutes = static_cast<double>(machine.Now()) / (60.0 * vpc::kSecond);
   std::printf("show length %.2f min, %llu frames\n", minutes,
