@@ -2,11 +2,13 @@
 
 #include <system_error>
 
+#include "platform/dos_names.h"
+
 namespace host {
 
 bool HoldsDataFile(const std::filesystem::path& folder) {
-  std::error_code error;
-  return std::filesystem::is_regular_file(folder / kDataFileName, error);
+  // The file the programs will open, found by DOS's own rule.
+  return vpc::FindDosFile(folder, kDataFileName).has_value();
 }
 
 DataFolderChoice ChooseDataFolder(const std::optional<std::filesystem::path>& given) {

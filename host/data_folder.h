@@ -18,6 +18,7 @@ struct DataFolderChoice {
 // `given` (--data) wins as it is; otherwise the current directory if it holds the data file, else
 // the executable's own folder and then its parent, so that a build tree runs as it is.
 DataFolderChoice ChooseDataFolder(const std::optional<std::filesystem::path>& given);
+// Whether DOS in `folder` opens a data file, spelt in any case (vpc::FindDosFile).
 bool HoldsDataFile(const std::filesystem::path& folder);
 
 }  // namespace host

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <iterator>
+#include <cstdio>
+
+#include "platform/dos_names.h"
 
 namespace vpc {
 
@@ -233,22 +234,13 @@ void Dos::Open(Registers& regs) {
   const std::string name = ReadString(regs.ds, regs.dx, '\0', 128);
   if ((regs.al() & 0x07) != 0) return Fail(regs, kAccessDenied);  // read only
   if (!IsBareShortName(name)) return Fail(regs, kPathNotFound);
-  std::error_code error;
-  std::filesystem::path found;
-  for (const auto& entry : std::filesystem::directory_iterator(machine_.config().dos_folder, error)) {
-    if (entry.is_regular_file(error) && Upper(entry.path().filename().string()) == Upper(name)) {
-      found = entry.path();
-      break;
-    }
-  }
-  if (found.empty()) return Fail(regs, kFileNotFound);
+  const auto found = FindDosFile(machine_.config().dos_folder, name);
+  if (!found) return Fail(regs, kFileNotFound);
   auto slot = std::find_if(files_.begin(), files_.end(), [](const auto& f) { return !f.has_value(); });
   if (slot == files_.end()) return Fail(regs, kTooManyFiles);
-  std::ifstream in(found, std::ios::binary);
-  if (!in) return Fail(regs, kAccessDenied);
-  OpenFile file;
-  file.data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  *slot = std::move(file);
+  std::optional<ReadOnlyFile> host = ReadOnlyFile::Open(*found);
+  if (!host) return Fail(regs, kAccessDenied);
+  slot->emplace(OpenFile{std::move(*host)});
   regs.ax = static_cast<std::uint16_t>(kFirstFileHandle + (slot - files_.begin()));
   regs.carry = false;
 }
@@ -262,13 +254,17 @@ void Dos::Read(Registers& regs) {
   const int index = regs.bx - kFirstFileHandle;
   if (index < 0 || index >= kMaxOpenFiles || !files_[index]) return Fail(regs, kInvalidHandle);
   OpenFile& file = *files_[index];
-  const std::uint32_t available =
-      file.position < file.data.size() ? static_cast<std::uint32_t>(file.data.size()) - file.position : 0;
-  const std::uint16_t count = static_cast<std::uint16_t>(std::min<std::uint32_t>(regs.cx, available));
+  const std::uint32_t size = file.DosSize();
+  const std::uint32_t available = file.position < size ? size - file.position : 0;
+  const auto wanted = static_cast<std::uint16_t>(std::min<std::uint32_t>(regs.cx, available));
+  read_buffer_.resize(wanted);
+  const std::optional<std::size_t> got = file.host.ReadAt(file.position, read_buffer_.data(), wanted);
+  if (!got) return Fail(regs, kAccessDenied);
+  const auto count = static_cast<std::uint16_t>(*got);
   Memory& memory = machine_.memory();
   for (std::uint16_t i = 0; i < count; ++i) {
     memory.Write8(Memory::Linear(regs.ds, static_cast<std::uint16_t>(regs.dx + i)),
-                  file.data[file.position + i]);
+                  read_buffer_[i]);
   }
   file.position += count;
   regs.ax = count;
@@ -279,18 +275,14 @@ void Dos::Seek(Registers& regs) {
   const int index = regs.bx - kFirstFileHandle;
   if (index < 0 || index >= kMaxOpenFiles || !files_[index]) return Fail(regs, kInvalidHandle);
   OpenFile& file = *files_[index];
-  const std::uint32_t raw = static_cast<std::uint32_t>(regs.cx) << 16 | regs.dx;
+  const std::uint32_t distance = static_cast<std::uint32_t>(regs.cx) << 16 | regs.dx;
   if (regs.al() > 2) return Fail(regs, kInvalidFunction);
-  // From the start the distance is a position, 0 to 4 GiB - 1; from the current position or the
-  // end it may go backwards.
-  std::int64_t target = raw;
-  if (regs.al() == 1) target = file.position + std::int64_t{static_cast<std::int32_t>(raw)};
-  if (regs.al() == 2) {
-    target = static_cast<std::int64_t>(file.data.size()) + static_cast<std::int32_t>(raw);
-  }
-  if (target < 0) return Fail(regs, kInvalidFunction);
-  // DOS lets a file pointer stand past the end; reads there return 0 bytes.
-  file.position = static_cast<std::uint32_t>(std::min<std::int64_t>(target, 0xFFFFFFFF));
+  // DOS adds CX:DX to the origin in 32 bits: from the start it is a position, 0 to 4 GiB - 1;
+  // from the current position or the end a distance above 2 GiB goes backwards, and one that
+  // goes back before the start wraps round to a position far past the end. A pointer past the
+  // end is allowed; reads there return 0 bytes.
+  const std::uint32_t origin = regs.al() == 0 ? 0 : regs.al() == 1 ? file.position : file.DosSize();
+  file.position = origin + distance;
   regs.ax = static_cast<std::uint16_t>(file.position);
   regs.dx = static_cast<std::uint16_t>(file.position >> 16);
   regs.carry = false;

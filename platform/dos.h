@@ -1,8 +1,10 @@
 // DOS as the show's programs use it (INT 21h): the program loader with its segment prefix,
 // environment and command line; the memory arena; read-only files from one host folder; vectors;
-// standard output; exit. Nothing is ever written to the host's disk.
+// standard output; exit. Nothing is ever written to the host's disk, and a file is read from the
+// host only as the program reads it.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "platform/machine.h"
+#include "platform/read_only_file.h"
 #include "platform/registers.h"
 
 namespace vpc {
@@ -35,8 +38,13 @@ class Dos {
     std::uint16_t owner;
   };
   struct OpenFile {
-    std::vector<std::uint8_t> data;
-    std::uint32_t position = 0;
+    ReadOnlyFile host;
+    std::uint32_t position = 0;  // DOS's file pointer: 32 bits, and it may stand past the end
+    // The size DOS gives the file: a DOS file is at most 4 GiB - 1 bytes, so of a larger host
+    // file it sees that much.
+    std::uint32_t DosSize() const {
+      return static_cast<std::uint32_t>(std::min<std::uint64_t>(host.size(), 0xFFFFFFFF));
+    }
   };
 
   void Service(Registers& regs);
@@ -58,6 +66,7 @@ class Dos {
   std::uint16_t arena_end_;
   std::vector<Block> blocks_;  // allocated blocks, sorted by segment
   std::vector<std::optional<OpenFile>> files_;  // indexed by handle - kFirstFileHandle
+  std::vector<std::uint8_t> read_buffer_;       // one read's bytes on their way into memory
   std::uint16_t current_psp_ = 0;
   std::string* console_capture_ = nullptr;
 };

@@ -4,10 +4,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/cpu.h"
 #include "platform/dos.h"
+#include "platform/dos_names.h"
 #include "platform/machine.h"
 #include "support/lambda_program.h"
 #include "support/temp_folder.h"
@@ -128,6 +131,177 @@ TEST(Dos, FilesOpenCaseInsensitivelyReadOnlyAndOnlyByBareName) {
     EXPECT_EQ(cpu.Read32(0x2000, 0), 0x39383736u);
   });
   machine.Run(program, "files", "");
+}
+
+// A program's view of files through INT 21h: open (3Dh), read (3Fh), seek (42h), close (3Eh).
+class DosFiles {
+ public:
+  explicit DosFiles(vpc::Cpu& cpu) : cpu_(cpu) {}
+
+  vpc::Registers Open(const std::string& name) {
+    cpu_.WriteBlock(0x1000, 0, reinterpret_cast<const std::uint8_t*>(name.c_str()), name.size() + 1);
+    vpc::Registers regs;
+    regs.ax = 0x3D00;
+    regs.ds = 0x1000;
+    return Call(cpu_, regs);
+  }
+  // The position DOS answers, or nullopt when it refused.
+  std::optional<std::uint32_t> Seek(std::uint16_t handle, std::uint8_t origin,
+                                    std::uint32_t distance) {
+    vpc::Registers regs;
+    regs.ax = static_cast<std::uint16_t>(0x4200 | origin);
+    regs.bx = handle;
+    regs.cx = static_cast<std::uint16_t>(distance >> 16);
+    regs.dx = static_cast<std::uint16_t>(distance);
+    regs = Call(cpu_, regs);
+    if (regs.carry) return std::nullopt;
+    return static_cast<std::uint32_t>(regs.dx) << 16 | regs.ax;
+  }
+  std::string Read(std::uint16_t handle, std::uint16_t count) {
+    vpc::Registers regs;
+    regs.ax = 0x3F00;
+    regs.bx = handle;
+    regs.cx = count;
+    regs.ds = 0x2000;
+    regs = Call(cpu_, regs);
+    EXPECT_FALSE(regs.carry);
+    std::string bytes;
+    for (std::uint16_t i = 0; i < regs.ax; ++i) bytes += static_cast<char>(cpu_.Read8(0x2000, i));
+    return bytes;
+  }
+
+ private:
+  vpc::Cpu& cpu_;
+};
+
+// DOS keeps its file pointer in 32 bits and adds CX:DX to the origin in 32 bits: it may stand past
+// the end, where reads come back with nothing, and going back before the start wraps round.
+TEST(Dos, SeeksFollowDosThirtyTwoBitPointer) {
+  struct Seek {
+    std::uint8_t origin;
+    std::uint32_t distance;
+    std::uint32_t position;  // what DOS answers
+  };
+  struct Case {
+    const char* name;
+    std::vector<Seek> seeks;
+    std::uint16_t count;
+    const char* bytes;  // what a read of `count` then gives
+  };
+  const Case cases[] = {
+      {"from the start", {{0, 6, 6}}, 100, "6789"},
+      {"back from the end", {{2, 0xFFFFFFFD, 7}}, 100, "789"},
+      {"on from here", {{0, 2, 2}, {1, 3, 5}}, 2, "56"},
+      {"past the end", {{2, 5, 15}}, 100, ""},
+      {"before the start", {{0, 7, 7}, {1, 0xFFFFFFEC, 0xFFFFFFF3}}, 100, ""},
+      {"round from the last position", {{0, 0xFFFFFFFF, 0xFFFFFFFF}, {1, 1, 0}}, 3, "012"},
+      {"nothing asked", {{0, 1, 1}}, 0, ""},
+  };
+  const testing_support::TempFolder folder("dos_test_seek");
+  std::ofstream(folder / "digits.txt", std::ios::binary) << "0123456789";
+  vpc::MachineConfig config;
+  config.dos_folder = folder.path();
+  vpc::Machine machine(config);
+  vpc::Cpu cpu(machine);
+  LambdaProgram program([&] {
+    DosFiles files(cpu);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      const vpc::Registers opened = files.Open("DIGITS.TXT");
+      ASSERT_FALSE(opened.carry);
+      for (const Seek& seek : c.seeks) {
+        EXPECT_EQ(files.Seek(opened.ax, seek.origin, seek.distance), seek.position);
+      }
+      EXPECT_EQ(files.Read(opened.ax, c.count), c.bytes);
+      vpc::Registers close;
+      close.ax = 0x3E00;
+      close.bx = opened.ax;
+      EXPECT_FALSE(Call(cpu, close).carry);
+    }
+    const vpc::Registers opened = files.Open("digits.txt");
+    EXPECT_EQ(files.Seek(opened.ax, 3, 0), std::nullopt) << "origin 3 is no origin";
+    EXPECT_EQ(files.Seek(static_cast<std::uint16_t>(opened.ax + 1), 0, 0), std::nullopt)
+        << "a handle that is not open";
+  });
+  machine.Run(program, "seeks", "");
+}
+
+// A host file of more than 4 GiB: DOS sees its first 4 GiB - 1 bytes, read from the host where the
+// program reads, so that nothing grows with the file.
+TEST(Dos, AFileBeyondFourGibibytesIsReadWhereTheProgramReads) {
+  const testing_support::TempFolder folder("dos_test_big");
+  const std::filesystem::path path = folder / "big.bin";
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << "start";
+  }
+  // Sparse: only the bytes written take room on the disk.
+  std::filesystem::resize_file(path, 6'000'000'000);
+  {
+    std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
+    out.seekp(0xFFFFFFFDll);
+    out << "ABCD";  // the last two bytes DOS can reach, and two beyond
+  }
+  vpc::MachineConfig config;
+  config.dos_folder = folder.path();
+  vpc::Machine machine(config);
+  vpc::Cpu cpu(machine);
+  LambdaProgram program([&] {
+    DosFiles files(cpu);
+    const vpc::Registers opened = files.Open("BIG.BIN");
+    ASSERT_FALSE(opened.carry);
+    EXPECT_EQ(files.Read(opened.ax, 5), "start");
+    EXPECT_EQ(files.Seek(opened.ax, 2, 0), 0xFFFFFFFFu) << "the largest size a DOS file has";
+    EXPECT_EQ(files.Seek(opened.ax, 0, 0xFFFFFFFD), 0xFFFFFFFDu);
+    EXPECT_EQ(files.Read(opened.ax, 100), "AB");
+    EXPECT_EQ(files.Seek(opened.ax, 2, 0xFFFFFFFE), 0xFFFFFFFDu);
+    EXPECT_EQ(files.Read(opened.ax, 1), "A");
+  });
+  machine.Run(program, "big", "");
+}
+
+// DOS opens a name in any case; of several spellings in one folder, the exact one, else the first
+// in byte order, whatever order the directory lists them in.
+TEST(Dos, OfSeveralSpellingsOfANameTheExactOneOrTheFirstInByteOrderOpens) {
+  struct Case {
+    std::vector<const char*> files;  // each holds its own name
+    const char* opens;               // the file "data.bin" opens, or "" for none
+  };
+  const Case cases[] = {
+      {{"DATA.BIN"}, "DATA.BIN"},
+      {{"DATA.BIN", "data.bin", "Data.Bin"}, "data.bin"},
+      {{"data.biN", "Data.bin", "DATA.BIN"}, "DATA.BIN"},
+      {{"data.bin/", "dATA.BIN"}, "dATA.BIN"},  // a folder of that name is passed over
+      {{"data.bin/"}, ""},
+      {{"data.bi", "data.bin2"}, ""},
+  };
+  for (const Case& c : cases) {
+    const testing_support::TempFolder folder("dos_test_names");
+    for (const std::string name : c.files) {
+      if (name.back() == '/') {
+        std::filesystem::create_directory(folder / name.substr(0, name.size() - 1));
+      } else {
+        std::ofstream(folder / name, std::ios::binary) << name;
+      }
+    }
+    SCOPED_TRACE(c.opens);
+    const auto found = vpc::FindDosFile(folder.path(), "data.bin");
+    EXPECT_EQ(found ? found->filename().string() : "", c.opens);
+
+    vpc::MachineConfig config;
+    config.dos_folder = folder.path();
+    vpc::Machine machine(config);
+    vpc::Cpu cpu(machine);
+    LambdaProgram program([&] {
+      DosFiles files(cpu);
+      const vpc::Registers opened = files.Open("data.bin");
+      EXPECT_EQ(opened.carry, *c.opens == '\0');
+      if (!opened.carry) {
+        EXPECT_EQ(files.Read(opened.ax, 100), c.opens);
+      }
+    });
+    machine.Run(program, "names", "");
+  }
 }
 
 }  // namespace
