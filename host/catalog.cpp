@@ -4,8 +4,7 @@
 
 namespace host {
 
-void Catalog::Add(std::string name, int argument_count, ProgramFactory factory,
-                  vpc::Nanos length) {
+void Catalog::Add(std::string name, int argument_count, ProgramFactory factory, vpc::Nanos length) {
   for (CatalogEntry& entry : entries_) {
     if (entry.name == name) {
       entry.argument_count = argument_count;

@@ -179,11 +179,11 @@ StarterReport CatchUpRun::Run(const CatchUpPlan& plan) {
   starter.OnEnd([&](const ProgramOutcome& ended) { return shown_ || EndedUnseen(ended); });
   StarterReport report = starter.Run(plan.runs);
   if (report.stopped && !shown_ && machine_.Now() >= unseen_deadline_) {
-    failure_ = CatchUpFailure{report.outcomes.back().name,
-                              "has not ended after " +
-                                  MinutesAndSeconds(machine_.Now() - unseen_start_) +
-                                  " of the PC's time",
-                              true};
+    failure_ =
+        CatchUpFailure{report.outcomes.back().name,
+                       "has not ended after " + MinutesAndSeconds(machine_.Now() - unseen_start_) +
+                           " of the PC's time",
+                       true};
   }
   return report;
 }

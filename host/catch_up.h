@@ -44,8 +44,8 @@ vpc::Nanos ShownLength(const Catalog& catalog, const CatchUpPlan& plan);
 
 // Why the catch-up ended the run before anything was shown.
 struct CatchUpFailure {
-  std::string program;  // the program run unseen
-  std::string why;      // e.g. "ended with exit code 1", as the end of a sentence about it
+  std::string program;     // the program run unseen
+  std::string why;         // e.g. "ended with exit code 1", as the end of a sentence about it
   bool timed_out = false;  // it had not ended when its time was up
 };
 

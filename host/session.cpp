@@ -45,8 +45,7 @@ bool DisplayAvailable() {
 std::string MinutesAndSeconds(vpc::Nanos time) {
   const long long tenths = (time + vpc::kSecond / 20) / (vpc::kSecond / 10);
   char text[32];
-  std::snprintf(text, sizeof text, "%lld:%02lld.%lld", tenths / 600, tenths / 10 % 60,
-                tenths % 10);
+  std::snprintf(text, sizeof text, "%lld:%02lld.%lld", tenths / 600, tenths / 10 % 60, tenths % 10);
   return text;
 }
 
@@ -300,10 +299,10 @@ int RunSession(Command command, const std::string& name, const Options& options,
   const std::string& shown_name = plan.runs[plan.first_shown].name;
   if (run.failure() && !host_failed) {
     const CatchUpFailure& failure = *run.failure();
-    const std::string limit = failure.timed_out ? " (" +
-                                                      std::to_string(kUnseenLimitInLongestPrograms) +
-                                                      " times the show's longest program)"
-                                                : "";
+    const std::string limit = failure.timed_out
+                                  ? " (" + std::to_string(kUnseenLimitInLongestPrograms) +
+                                        " times the show's longest program)"
+                                  : "";
     std::fprintf(stderr, "%s: exit status %d: %s, run unseen before %s, %s%s; %s never ran\n",
                  name.c_str(), kExitCatchUpFailed, failure.program.c_str(), shown_name.c_str(),
                  failure.why.c_str(), limit.c_str(), shown_name.c_str());
@@ -324,8 +323,7 @@ int RunSession(Command command, const std::string& name, const Options& options,
     if (!outcome.finished || outcome.result.exit_code == 0) continue;
     if (command == Command::kProgram && status == kExitOk) {
       status = outcome.result.exit_code & 0xFF;
-      std::fprintf(stderr,
-                   "%s: exit status %d: %s's own exit code, not a failure of the host\n",
+      std::fprintf(stderr, "%s: exit status %d: %s's own exit code, not a failure of the host\n",
                    name.c_str(), status, outcome.name.c_str());
       continue;
     }

@@ -258,7 +258,8 @@ void Dos::Read(Registers& regs) {
   const std::uint32_t available = file.position < size ? size - file.position : 0;
   const auto wanted = static_cast<std::uint16_t>(std::min<std::uint32_t>(regs.cx, available));
   read_buffer_.resize(wanted);
-  const std::optional<std::size_t> got = file.host.ReadAt(file.position, read_buffer_.data(), wanted);
+  const std::optional<std::size_t> got =
+      file.host.ReadAt(file.position, read_buffer_.data(), wanted);
   if (!got) return Fail(regs, kAccessDenied);
   const auto count = static_cast<std::uint16_t>(*got);
   Memory& memory = machine_.memory();

@@ -64,7 +64,7 @@ class Dos {
 
   Machine& machine_;
   std::uint16_t arena_end_;
-  std::vector<Block> blocks_;  // allocated blocks, sorted by segment
+  std::vector<Block> blocks_;                   // allocated blocks, sorted by segment
   std::vector<std::optional<OpenFile>> files_;  // indexed by handle - kFirstFileHandle
   std::vector<std::uint8_t> read_buffer_;       // one read's bytes on their way into memory
   std::uint16_t current_psp_ = 0;

@@ -139,8 +139,8 @@ TEST(CatchUpRun, TheLimitsComeFromTheProgramsLengths) {
   catalog.Add("c", 3, nullptr, 20 * vpc::kSecond);
   EXPECT_EQ(host::UnseenProgramLimit(catalog),
             host::kUnseenLimitInLongestPrograms * 30 * vpc::kSecond);
-  EXPECT_EQ(host::ShownLength(catalog, host::ProgramAfterItsPredecessors(catalog, "b", {"f", "o"},
-                                                                        false)),
+  EXPECT_EQ(host::ShownLength(catalog,
+                              host::ProgramAfterItsPredecessors(catalog, "b", {"f", "o"}, false)),
             30 * vpc::kSecond);
   vpc::MachineConfig config;
   EXPECT_EQ(host::ShownLength(catalog, *host::ShowFrom(catalog, config, false, "b")),

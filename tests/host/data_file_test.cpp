@@ -32,10 +32,19 @@ struct Exit {
 Exit RunRotozoom(const std::filesystem::path& folder) {
   const std::string program = std::string(PROGRAM_FOLDER) + "/rotozoom";
   const std::string errors = (folder / "err.txt").string();
-  std::vector<std::string> words = {"timeout", "-k",        "10",     "240",
-                                    program,   "--data",    folder.string(),
-                                    "--record", (folder / "run.y4m").string(),
-                                    "--seconds", "1",       "f",      "o"};
+  std::vector<std::string> words = {"timeout",
+                                    "-k",
+                                    "10",
+                                    "240",
+                                    program,
+                                    "--data",
+                                    folder.string(),
+                                    "--record",
+                                    (folder / "run.y4m").string(),
+                                    "--seconds",
+                                    "1",
+                                    "f",
+                                    "o"};
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);

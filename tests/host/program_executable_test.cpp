@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -76,10 +76,9 @@ TEST_P(ProgramExecutable, SaysWhatHappened) {
     }
   }
   // However it fails, a run must end: a generous limit turns a hang into a failed test.
-  const std::string command = "timeout -k 10 240 " + std::string(PROGRAM_FOLDER) + "/" +
-                              call.program + " " + arguments +
-                              " > " + (folder / "out.txt").string() + " 2> " +
-                              (folder / "err.txt").string();
+  const std::string command =
+      "timeout -k 10 240 " + std::string(PROGRAM_FOLDER) + "/" + call.program + " " + arguments +
+      " > " + (folder / "out.txt").string() + " 2> " + (folder / "err.txt").string();
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status)) << command;
   EXPECT_EQ(WEXITSTATUS(status), call.exit_code) << command;

@@ -36,8 +36,8 @@ struct Recorded {
 };
 
 Recorded Record(const testing_support::TempFolder& folder, std::vector<std::string> words) {
-  words.insert(words.begin(), {"show", "--data", SHOW_DATA_FOLDER, "--record",
-                               (folder / "run.y4m").string()});
+  words.insert(words.begin(),
+               {"show", "--data", SHOW_DATA_FOLDER, "--record", (folder / "run.y4m").string()});
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);

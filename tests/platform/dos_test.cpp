@@ -1,5 +1,7 @@
 // The loader, the memory arena and the read-only file services, through INT 21h as a program
 // calls them.
+#include "platform/dos.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,7 +11,6 @@
 #include <vector>
 
 #include "platform/cpu.h"
-#include "platform/dos.h"
 #include "platform/dos_names.h"
 #include "platform/machine.h"
 #include "support/lambda_program.h"
@@ -139,7 +140,8 @@ class DosFiles {
   explicit DosFiles(vpc::Cpu& cpu) : cpu_(cpu) {}
 
   vpc::Registers Open(const std::string& name) {
-    cpu_.WriteBlock(0x1000, 0, reinterpret_cast<const std::uint8_t*>(name.c_str()), name.size() + 1);
+    cpu_.WriteBlock(0x1000, 0, reinterpret_cast<const std::uint8_t*>(name.c_str()),
+                    name.size() + 1);
     vpc::Registers regs;
     regs.ax = 0x3D00;
     regs.ds = 0x1000;
