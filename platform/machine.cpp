@@ -45,6 +45,7 @@ Machine::Machine(MachineConfig config)
   MapPorts(0x3D4, 0x3D5, vga_.get());
   MapPorts(0x3DA, 0x3DA, vga_.get());
   memory_.AttachVideo(vga_.get());
+  vga_->SetBuildEveryLine(config_.build_every_line);
 
   card_ = std::make_unique<Card>(scheduler_, faults_, config_.card_port,
                                  [this](int line) { pic_.Raise(ControllerInputOf(line)); });

@@ -52,6 +52,9 @@ struct MachineConfig {
   // Jump over the turns of declared busy-waits (PollIn8, SpinUntil) that cannot see a change; off
   // only to check that skipping changes nothing a program sees.
   bool poll_skipping = true;
+  // Build every scan line afresh instead of reusing kept rows and lines the frame buffer already
+  // shows (on only to check that keeping them changes no frame).
+  bool build_every_line = false;
 };
 
 struct RunResult {

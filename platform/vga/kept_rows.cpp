@@ -60,7 +60,7 @@ void ScanOut::FetchRow(VgaState& state, const RowKey& key) {
   // With the CGA banks on, a row's locations are not one run; such rows are always built.
   const bool banked = !state.crtc.NoCgaBank13() || !state.crtc.NoCgaBank14();
   KeptRow* kept = nullptr;
-  if (!banked) {
+  if (!banked && !build_every_line_) {
     const std::uint32_t mix = key.row * 0x9E3779B1u ^
                               static_cast<std::uint32_t>(key.rs) * 0x85EBCA77u ^
                               static_cast<std::uint32_t>(key.pan) * 0xC2B2AE3Du;

@@ -78,7 +78,7 @@ void ScanOut::BeginFrame(const Timing& t, VgaState& state, std::uint16_t start_a
 
 void ScanOut::FillRow(int y, std::uint32_t rgb) {
   const Shown want{kFilled, 0, rgb};
-  if (shown_[static_cast<std::size_t>(y)] == want) return;
+  if (shown_[static_cast<std::size_t>(y)] == want && !build_every_line_) return;
   shown_[static_cast<std::size_t>(y)] = want;
   std::uint32_t* out = frame_.pixels.data() + static_cast<std::size_t>(y) * width_;
   std::fill(out, out + width_, rgb);
@@ -237,11 +237,41 @@ void ScanOut::AdvanceRow(const VgaState& state, int line) {
   }
 }
 
+void ScanOut::ReportShown(const VgaState& state, int line, int pan) const {
+  // The characters the line shows: as many as the display has, one more when panning shifts the
+  // first one partly out, each at the location its build reads.
+  const Crtc& crtc = state.crtc;
+  const int chars = std::min(crtc.DisplayChars(), 256);
+  const int step = crtc.CountBy4() ? 2 : crtc.CountBy2() ? 1 : 0;
+  int shift;
+  std::uint8_t planes = 0x0F;
+  bool packed = false;
+  if (!state.gc.Graphics()) {
+    // Characters and attributes; the font is not followed.
+    shift = state.seq.DotsPerChar() == 9 ? (pan < 8 ? pan + 1 : 0) : (pan < 8 ? pan : 0);
+    planes = 0x03;
+  } else if (state.gc.Shift256()) {
+    shift = (pan >> 1) & 3;
+    packed = state.memory.layout() == Chain4Layout::kPacked && crtc.DoublewordMode();
+  } else {
+    shift = pan < 8 ? pan : 0;
+  }
+  const int n = chars + (shift > 0 ? 1 : 0);
+  for (int c = 0; c < n; ++c) {
+    const std::uint32_t counter = row_ + static_cast<std::uint32_t>(c >> step);
+    probe_->Shown(packed ? (counter & 0xFFFF) : Location(crtc, counter), planes, line);
+  }
+}
+
 void ScanOut::Emit(int y, std::uint32_t* out, VgaState& state, bool same_as_before) {
   const auto& rgb = state.dac.RgbTable();
   const std::uint32_t border = state.ac.Overscan();
   const Shown want{row_id_, state.dac.serial(), border};
   Shown& held = shown_[static_cast<std::size_t>(y)];
+  if (build_every_line_) {
+    held = Shown{};
+    same_as_before = false;
+  }
   if (held == want) {
     // The buffer still holds this line from an earlier frame.
   } else if (same_as_before && last_y_ == y - 1 && last_dac_serial_ == state.dac.serial() &&
@@ -297,7 +327,7 @@ void ScanOut::RenderLine(int line, VgaState& state) {
         !state.gc.Graphics() || !state.crtc.NoCgaBank13() || !state.crtc.NoCgaBank14();
     const RowKey key{row_, text_or_banked ? rs_ : 0,
                      (split_ && state.ac.PanResetAtSplit()) ? 0 : state.ac.PelPan()};
-    const bool same = reuse_ok_ && key == row_key_;
+    const bool same = reuse_ok_ && key == row_key_ && !build_every_line_;
     if (!same) {
       FetchRow(state, key);
       row_key_ = key;
@@ -306,6 +336,7 @@ void ScanOut::RenderLine(int line, VgaState& state) {
     fnv.Add(row_hash_);
     fnv.Add(state.dac.Hash() ^ border);
     if (out) Emit(y, out, state, same);
+    if (probe_ != nullptr) ReportShown(state, line, key.pan);
     AdvanceRow(state, line);
   }
   hash_ = fnv.value();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/sinks.h"
+#include "platform/vga/tear_probe.h"
 #include "platform/vga/timing.h"
 #include "platform/vga/vga_state.h"
 
@@ -37,6 +38,11 @@ class ScanOut {
     reuse_ok_ = false;
     config_dirty_ = true;
   }
+  // Builds every line from memory and draws it into the frame buffer, keeping nothing: the plain
+  // path that the kept rows must match.
+  void SetBuildEveryLine(bool on) { build_every_line_ = on; }
+  // Tells `probe` (null for none) which display locations every line shows.
+  void SetTearProbe(TearProbe* probe) { probe_ = probe; }
   // Lines of the frame after the active area that still show (the bottom border).
   static int ScanLines(const Timing& t) { return t.display_lines + t.BottomBorderLines(); }
 
@@ -97,12 +103,15 @@ class ScanOut {
   void BuildText(const VgaState& state, int chars, int pan_dots);
   std::uint32_t Location(const Crtc& crtc, std::uint32_t counter) const;
   void AdvanceRow(const VgaState& state, int line);
+  void ReportShown(const VgaState& state, int line, int pan) const;
   void Emit(int line, std::uint32_t* out, VgaState& state, bool same_as_before);
   void FillRow(int y, std::uint32_t rgb);
 
   // Frame geometry, fixed at BeginFrame.
   bool begun_ = false;
   bool wants_pixels_ = false;
+  bool build_every_line_ = false;
+  TearProbe* probe_ = nullptr;
   int width_ = 0, height_ = 0, left_ = 0, top_ = 0, active_width_ = 0, active_height_ = 0;
   int char_dots_ = 8;
   std::uint64_t frame_number_ = 0;

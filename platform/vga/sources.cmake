@@ -6,6 +6,7 @@ target_sources(platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/kept_rows.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mode_tables.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scanout.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tear_probe.cpp
   ${CMAKE_CURRENT_LIST_DIR}/text_font.cpp
   ${CMAKE_CURRENT_LIST_DIR}/timing.cpp
   ${CMAKE_CURRENT_LIST_DIR}/vga.cpp

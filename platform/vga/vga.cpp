@@ -112,6 +112,7 @@ void Vga::OnRetrace() {
   latched_start_ = state_.crtc.StartAddress();
   beam_.RetraceDone();
   scanned_ = 0;
+  if (probe_) probe_->BeginFrame(frames_);
   UpdateNextScanTime();
   // Armed before the hand-over: the receiver may end the run by throwing.
   ArmRetrace();
@@ -165,6 +166,10 @@ std::uint8_t Vga::In(std::uint16_t port) {
       const Nanos now = scheduler_.Now();
       if (now >= status_.until) status_ = beam_.StatusAt(now);
       state_.ac.data_state = false;
+      if (probe_ && (status_.value & 0x08) != 0) {
+        // The retrace event may not have run yet at its very first moment.
+        probe_->RetraceSeen(beam_.retrace_pending() ? frames_ + 1 : frames_);
+      }
       return status_.value;
     }
     default:
@@ -222,7 +227,11 @@ void Vga::Out(std::uint16_t port, std::uint8_t value) {
       state_.dac.SetWriteIndex(value);
       return;
     case 0x3C9:
-      state_.dac.WriteData(value);
+      if (probe_) {
+        ProbePalette(value);
+      } else {
+        state_.dac.WriteData(value);
+      }
       return;
     case 0x3CE:
       state_.gc.index = value;
@@ -251,13 +260,42 @@ std::uint8_t Vga::Read(std::uint32_t offset) { return state_.memory.Read(offset)
 void Vga::Write(std::uint32_t offset, std::uint8_t value) {
   MaybeCatchUp();
   scan_.Invalidate();
+  if (probe_) ProbeWrites(offset, 1);
   state_.memory.Write(offset, value);
 }
 
 void Vga::WriteBlock(std::uint32_t offset, const std::uint8_t* bytes, std::size_t count) {
   MaybeCatchUp();
   scan_.Invalidate();
+  if (probe_) ProbeWrites(offset, count);
   state_.memory.WriteBlock(offset, bytes, count);
+}
+
+void Vga::SetTearProbe(bool on) {
+  probe_ = on ? std::make_unique<TearProbe>() : nullptr;
+  if (probe_) probe_->BeginFrame(frames_);
+  scan_.SetTearProbe(probe_.get());
+}
+
+void Vga::ProbeWrites(std::uint32_t offset, std::size_t count) {
+  // The beam has drawn every line up to now; whatever those lines showed, a write changes too late.
+  for (std::size_t i = 0; i < count; ++i) {
+    std::uint32_t location;
+    std::uint8_t planes;
+    if (state_.memory.WriteTarget(offset + static_cast<std::uint32_t>(i), location, planes)) {
+      probe_->Written(location, planes, scheduler_.Now());
+    }
+  }
+}
+
+void Vga::ProbePalette(std::uint8_t value) {
+  const std::uint8_t index = state_.dac.write_index();
+  const auto before = state_.dac.Entry(index);
+  const std::uint64_t serial = state_.dac.serial();
+  state_.dac.WriteData(value);
+  if (state_.dac.serial() != serial && state_.dac.Entry(index) != before) {
+    probe_->PaletteChanged(std::min(scanned_, beam_.timing().display_lines), scheduler_.Now());
+  }
 }
 
 }  // namespace vpc

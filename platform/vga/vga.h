@@ -10,12 +10,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "platform/fault_log.h"
 #include "platform/port_device.h"
 #include "platform/scheduler.h"
 #include "platform/sinks.h"
 #include "platform/vga/scanout.h"
+#include "platform/vga/tear_probe.h"
 #include "platform/vga/timing.h"
 #include "platform/vga/vga_state.h"
 #include "platform/video_window.h"
@@ -39,6 +41,8 @@ class Vga : public PortDevice, public VideoWindow {
   // Whether finished frames need RGB pixels (a sink that only counts frames does not). Takes
   // effect from the next frame.
   void SetWantsPixels(bool wants) { wants_pixels_ = wants; }
+  // The plain scan-out: every line built and drawn from memory, nothing kept between lines.
+  void SetBuildEveryLine(bool on) { scan_.SetBuildEveryLine(on); }
 
   std::uint8_t In(std::uint16_t port) override;
   void Out(std::uint16_t port, std::uint8_t value) override;
@@ -47,6 +51,11 @@ class Vga : public PortDevice, public VideoWindow {
   std::uint8_t Read(std::uint32_t offset) override;
   void Write(std::uint32_t offset, std::uint8_t value) override;
   void WriteBlock(std::uint32_t offset, const std::uint8_t* bytes, std::size_t count) override;
+
+  // A diagnostic for torn frames (see tear_probe.h), off unless asked for; turning it on starts
+  // a fresh record.
+  void SetTearProbe(bool on);
+  const TearProbe* tear_probe() const { return probe_.get(); }
 
   // For tests and tools: the state as the ports would read it, and the beam's timing.
   const VgaState& state() const { return state_; }
@@ -69,6 +78,8 @@ class Vga : public PortDevice, public VideoWindow {
   void ArmRetrace();
   // Re-derives the timing after a register write; the beam keeps its place.
   void Retime();
+  void ProbeWrites(std::uint32_t offset, std::size_t count);
+  void ProbePalette(std::uint8_t value);
   void Reconfigure() { state_.memory.Configure(state_.seq, state_.gc, state_.misc); }
   bool ColourPorts() const { return (state_.misc & 0x01) != 0; }
 
@@ -86,6 +97,7 @@ class Vga : public PortDevice, public VideoWindow {
   Scheduler::EventId retrace_event_ = 0;
   std::uint64_t frames_ = 0;
   Beam::Status status_{0, 0};  // input status 1, valid until status_.until
+  std::unique_ptr<TearProbe> probe_;
 };
 
 }  // namespace vpc

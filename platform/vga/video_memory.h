@@ -51,6 +51,25 @@ class VideoMemory {
     WriteOther(a, value);
   }
   void WriteBlock(std::uint32_t offset, const std::uint8_t* bytes, std::size_t count);
+  // The location and the planes (bits 0-3) that a byte write at `offset` changes; false if it
+  // changes none.
+  bool WriteTarget(std::uint32_t offset, std::uint32_t& location, std::uint8_t& planes) const {
+    const std::int32_t at = WindowAddress(offset);
+    if (at < 0) return false;
+    const auto a = static_cast<std::uint32_t>(at);
+    unsigned mask = map_mask_;
+    if (chain4_) {
+      location = Chain4Location(a);
+      mask &= 1u << (a & 3);
+    } else if (odd_even_writes_) {
+      location = a & ~1u;
+      mask &= (a & 1) ? 0x0Au : 0x05u;
+    } else {
+      location = a;
+    }
+    planes = static_cast<std::uint8_t>(mask);
+    return mask != 0;
+  }
 
   const std::uint32_t* locations() const { return planes_.data(); }
   std::uint8_t PlaneByte(int plane, std::uint16_t at) const {
