@@ -53,10 +53,9 @@ std::string Clock(vpc::Nanos t) {
   return text;
 }
 
-// Off for now: while the clock still jumps at repeated reads that are no wait, the pattern
-// rotozoom, the tunnel and the greetings draw late in thousands of frames. With
-// MachineConfig::poll_skipping off it passes (about 27 s); with skipping on, about 14 s.
-TEST(TornFrames, DISABLED_EveryDrawAfterARetraceWaitEndsBeforeTheFirstLineItChanges) {
+// A clock that jumps where no program waits shows here first: it once tore the pattern rotozoom,
+// the tunnel and the greetings in thousands of frames.
+TEST(TornFrames, EveryDrawAfterARetraceWaitEndsBeforeTheFirstLineItChanges) {
   vpc::MachineConfig config;
   config.dos_folder = SHOW_DATA_FOLDER;
   config.time_limit = 20 * 60 * vpc::kSecond;
