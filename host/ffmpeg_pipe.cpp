@@ -1,6 +1,7 @@
 #include "host/ffmpeg_pipe.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -19,6 +20,13 @@ namespace host {
 
 namespace {
 constexpr int kPipeBytes = 1 << 20;  // the most an unprivileged process may ask for by default
+// A working ffmpeg takes a frame every few milliseconds, however busy the machine; one that takes
+// nothing for this long has stopped for good (its output failed, and it waits for its inputs to
+// end before it exits).
+constexpr int kReaderStallMs = 700;
+// After a failed write ffmpeg has nothing left to finish: it gets this long to exit.
+constexpr int kExitAfterFailureMs = 2000;
+constexpr int kExitPollMs = 10;
 }  // namespace
 
 bool FfmpegAvailable() {
@@ -34,10 +42,14 @@ bool FfmpegAvailable() {
   return false;
 }
 
-// One end of a pipe into ffmpeg. A write that fails (ffmpeg died) fails the track for good.
+// One end of a pipe into ffmpeg, written without blocking. A write that fails (ffmpeg has exited
+// or has stopped reading) fails the track for good.
 class FfmpegPipe::PipeTrack : public VideoTrack, public AudioTrack {
  public:
-  PipeTrack(int fd, std::size_t frame_bytes) : fd_(fd), frame_bytes_(frame_bytes) {}
+  PipeTrack(int fd, std::size_t frame_bytes, int stop_fd, const char* what)
+      : fd_(fd), frame_bytes_(frame_bytes), stop_fd_(stop_fd), what_(what) {
+    fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) | O_NONBLOCK);
+  }
   ~PipeTrack() override { Close(); }
 
   bool Write(const std::uint32_t* pixels) override { return WriteBytes(pixels, frame_bytes_); }
@@ -49,32 +61,56 @@ class FfmpegPipe::PipeTrack : public VideoTrack, public AudioTrack {
       close(fd_);
       fd_ = -1;
     }
-    return !failed_;
+    return error_.empty();
   }
+  std::string error() const override { return error_; }
+  bool interrupted() const { return interrupted_; }
 
  private:
   bool WriteBytes(const void* data, std::size_t size) {
     const auto* bytes = static_cast<const std::uint8_t*>(data);
-    while (size > 0 && !failed_ && fd_ >= 0) {
+    while (size > 0 && error_.empty() && fd_ >= 0) {
       const ssize_t done = write(fd_, bytes, size);
-      if (done < 0 && errno == EINTR) continue;
-      if (done <= 0) {
-        failed_ = true;
-        break;
+      if (done > 0) {
+        bytes += done;
+        size -= static_cast<std::size_t>(done);
+      } else if (done < 0 && errno == EAGAIN) {
+        WaitUntilWritable();
+      } else if (done < 0 && errno == EPIPE) {
+        error_ =
+            std::string("ffmpeg has stopped taking ") + what_ + " (its end of the pipe is closed)";
+      } else if (done < 0 && errno != EINTR) {
+        error_ = std::string("writing ") + what_ + " to ffmpeg: " + std::strerror(errno);
       }
-      bytes += done;
-      size -= static_cast<std::size_t>(done);
     }
-    return !failed_ && fd_ >= 0;
+    return error_.empty() && fd_ >= 0;
+  }
+
+  void WaitUntilWritable() {
+    pollfd waits[2] = {{fd_, POLLOUT, 0}, {stop_fd_, POLLIN, 0}};
+    const int ready = poll(waits, stop_fd_ >= 0 ? 2 : 1, kReaderStallMs);
+    if (ready < 0 && errno == EINTR) return;
+    if (ready < 0) {
+      error_ = std::string("waiting for ffmpeg: ") + std::strerror(errno);
+    } else if (ready == 0) {
+      error_ = std::string("ffmpeg took no ") + what_ + " for " + std::to_string(kReaderStallMs) +
+               " ms; it has stopped reading";
+    } else if ((waits[1].revents & POLLIN) != 0) {
+      interrupted_ = true;
+      error_ = "stopped by a signal";
+    }
   }
 
   int fd_;
   std::size_t frame_bytes_;
-  bool failed_ = false;
+  int stop_fd_;
+  const char* what_;
+  std::string error_;
+  bool interrupted_ = false;
 };
 
 FfmpegPipe::FfmpegPipe(const Settings& settings)
-    : width_(settings.width), height_(settings.height) {
+    : stop_fd_(settings.stop_fd), width_(settings.width), height_(settings.height) {
   // A dead encoder must turn into a failed write, not a signal that ends the whole show.
   signal(SIGPIPE, SIG_IGN);
   int video_pipe[2];
@@ -193,8 +229,8 @@ FfmpegPipe::FfmpegPipe(const Settings& settings)
   process_ = pid;
   const std::size_t frame_bytes =
       static_cast<std::size_t>(settings.width) * static_cast<std::size_t>(settings.height) * 4;
-  video_ = std::make_unique<PipeTrack>(video_pipe[1], frame_bytes);
-  audio_ = std::make_unique<PipeTrack>(audio_pipe[1], 0);
+  video_ = std::make_unique<PipeTrack>(video_pipe[1], frame_bytes, stop_fd_, "pictures");
+  audio_ = std::make_unique<PipeTrack>(audio_pipe[1], 0, stop_fd_, "sound");
 }
 
 FfmpegPipe::~FfmpegPipe() { Finish(); }
@@ -202,21 +238,46 @@ FfmpegPipe::~FfmpegPipe() { Finish(); }
 VideoTrack& FfmpegPipe::video() { return *video_; }
 AudioTrack& FfmpegPipe::audio() { return *audio_; }
 
+bool FfmpegPipe::interrupted() const {
+  return (video_ && video_->interrupted()) || (audio_ && audio_->interrupted());
+}
+
 bool FfmpegPipe::Finish() {
   if (process_ <= 0) return false;
-  bool tracks_ok = video_->Close();
-  tracks_ok = audio_->Close() && tracks_ok;
+  const bool failed = (!video_->error().empty() || !audio_->error().empty()) && !interrupted();
+  // The end of its inputs tells ffmpeg to finish the file (an MP4 gets its index then).
+  video_->Close();
+  audio_->Close();
   int status = 0;
-  while (waitpid(process_, &status, 0) < 0 && errno == EINTR) {
+  bool killed = false;
+  for (int waited_ms = 0;;) {
+    const pid_t done = waitpid(process_, &status, WNOHANG);
+    if (done == process_ || (done < 0 && errno != EINTR)) break;
+    pollfd signal_wait{stop_fd_, POLLIN, 0};
+    const bool stop = poll(&signal_wait, stop_fd_ >= 0 ? 1 : 0, kExitPollMs) > 0;
+    waited_ms += kExitPollMs;
+    if (stop || (failed && waited_ms >= kExitAfterFailureMs)) {
+      stopped_ = stop;
+      killed = true;
+      kill(process_, SIGKILL);  // its SIGINT and SIGTERM are held (see the constructor)
+      while (waitpid(process_, &status, 0) < 0 && errno == EINTR) {
+      }
+      break;
+    }
   }
   process_ = -1;
-  const bool exited_ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  if (!exited_ok) {
+  const bool exited_ok = !killed && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  const std::string failure = !video_->error().empty() ? video_->error() : audio_->error();
+  if (!failure.empty() && !interrupted()) {
+    error_ = failure;
+  } else if (killed) {
+    error_ = "ffmpeg was stopped before it had finished the file";
+  } else if (!exited_ok) {
     char text[64];
     std::snprintf(text, sizeof text, "ffmpeg failed (exit status %d)", WEXITSTATUS(status));
     error_ = text;
   }
-  return tracks_ok && exited_ok;
+  return exited_ok && !failed;
 }
 
 }  // namespace host

@@ -1,6 +1,7 @@
 #include "host/interrupt_watch.h"
 
-#include <ctime>
+#include <sys/signalfd.h>
+#include <unistd.h>
 
 namespace host {
 
@@ -9,22 +10,28 @@ InterruptWatch::InterruptWatch() {
   sigaddset(&watched_, SIGINT);
   sigaddset(&watched_, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &watched_, &previous_);
+  fd_ = signalfd(-1, &watched_, SFD_NONBLOCK | SFD_CLOEXEC);
 }
 
 InterruptWatch::~InterruptWatch() {
+  if (fd_ >= 0) close(fd_);
   // A signal taken here is not delivered again when the mask is restored.
   pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
 }
 
-void InterruptWatch::Present(const vpc::VideoFrame&) {
+bool InterruptWatch::Take() {
   sigset_t pending;
-  if (sigpending(&pending) != 0) return;
-  if (!sigismember(&pending, SIGINT) && !sigismember(&pending, SIGTERM)) return;
+  if (sigpending(&pending) != 0) return false;
+  if (!sigismember(&pending, SIGINT) && !sigismember(&pending, SIGTERM)) return false;
   const timespec now{0, 0};
   const int signal = sigtimedwait(&watched_, nullptr, &now);
-  if (signal <= 0) return;
+  if (signal <= 0) return false;
   caught_ = signal;
-  throw vpc::StopRequested("interrupted");
+  return true;
+}
+
+void InterruptWatch::Present(const vpc::VideoFrame&) {
+  if (Take()) throw vpc::StopRequested("interrupted");
 }
 
 }  // namespace host

@@ -19,7 +19,7 @@ target_sources(host PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/y4m_file.cpp
 )
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
-target_link_libraries(host PUBLIC PkgConfig::SDL2)
+target_link_libraries(host PUBLIC PkgConfig::SDL2 ${CMAKE_DL_LIBS})
 
 # The catalog and the executables (host/programs) link the part programs, whose folder the top
 # level adds after this one: the linking waits until the whole tree has been read.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <numeric>
 
 #include "host/wav_writer.h"
@@ -13,6 +14,20 @@ namespace {
 constexpr std::uint64_t kRateDen = 1'000'000;  // grid rates are kept to a millionth of a hertz
 constexpr std::uint64_t kOne = 1ull << 32;     // 1.0 in the resampler's 32.32 fixed point
 
+std::filesystem::path WithExtension(std::filesystem::path path, const char* extension) {
+  path.replace_extension(extension);
+  return path;
+}
+std::string Seconds(std::uint64_t frames, std::uint64_t rate_num, std::uint64_t rate_den) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f s",
+                rate_num == 0 ? 0.0
+                              : static_cast<double>(frames) * static_cast<double>(rate_den) /
+                                    static_cast<double>(rate_num));
+  return text;
+}
+}  // namespace
+
 // The WAV beside a Y4M: the recorder hands it sound at one fixed rate only.
 class WavTrack : public AudioTrack {
  public:
@@ -23,17 +38,13 @@ class WavTrack : public AudioTrack {
     return writer_.ok();
   }
   bool Close() override { return writer_.Close(); }
+  std::string error() const override { return writer_.error(); }
+  std::uint64_t frames() const { return writer_.frames(); }
 
  private:
   WavWriter writer_;
   std::uint32_t rate_hz_;
 };
-
-std::filesystem::path WithExtension(std::filesystem::path path, const char* extension) {
-  path.replace_extension(extension);
-  return path;
-}
-}  // namespace
 
 Recorder::Recorder(RecorderSettings settings) : settings_(std::move(settings)) {}
 
@@ -68,6 +79,23 @@ void Recorder::Fail(const std::string& message) {
   failed_ = true;
 }
 
+// A track that could not take what it was given: the encoder or the file says why. A write that
+// gave way to a stop signal is no failure; the recording just ends there.
+void Recorder::WriteFailed(const std::string& track_error, const std::filesystem::path& file) {
+  if (ffmpeg_ && ffmpeg_->interrupted()) {
+    cut_ = true;
+  } else if (ffmpeg_) {
+    Fail(track_error);
+  } else {
+    Fail("writing " + file.string() + ": " + track_error);
+  }
+}
+
+void Recorder::Stop() {
+  if (cut_) throw vpc::StopRequested("interrupted");
+  throw vpc::StopRequested("recording failed: " + error_);
+}
+
 bool Recorder::Open(int width, int height, double refresh_hz) {
   open_ = true;
   width_ = width;
@@ -81,8 +109,9 @@ bool Recorder::Open(int width, int height, double refresh_hz) {
 
   if (!Create()) return false;
   if (settings_.format == RecordFormat::kMp4) {
-    ffmpeg_ = std::make_unique<FfmpegPipe>(FfmpegPipe::Settings{
-        settings_.path, width, height, rate_num_, rate_den_, settings_.audio_rate_hz});
+    ffmpeg_ = std::make_unique<FfmpegPipe>(
+        FfmpegPipe::Settings{settings_.path, width, height, rate_num_, rate_den_,
+                             settings_.audio_rate_hz, settings_.stop_fd});
     if (!ffmpeg_->ok()) {
       Fail(ffmpeg_->error());
       return false;
@@ -105,11 +134,12 @@ bool Recorder::Open(int width, int height, double refresh_hz) {
     audio_ = audio_file_.get();
   }
   if (!pending_audio_.empty()) {
-    if (!audio_->Write(pending_audio_.data(), pending_audio_.size() / 2))
-      Fail("sound write failed");
+    if (!audio_->Write(pending_audio_.data(), pending_audio_.size() / 2)) {
+      WriteFailed(audio_->error(), WithExtension(settings_.path, ".wav"));
+    }
     pending_audio_.clear();
   }
-  return !failed_;
+  return !failed_ && !cut_;
 }
 
 vpc::Nanos Recorder::SlotTime(std::uint64_t slot) const {
@@ -121,12 +151,12 @@ vpc::Nanos Recorder::SlotTime(std::uint64_t slot) const {
 void Recorder::EmitSlotsBefore(vpc::Nanos time) {
   // A slot shows the last frame finished within half a grid period after it, so frames that
   // arrive on the grid (give or take a nanosecond of rounding) each fill exactly one slot.
-  while (!failed_) {
+  while (!failed_ && !cut_) {
     const vpc::Nanos slot = SlotTime(video_frames_);
     const vpc::Nanos half = (SlotTime(video_frames_ + 1) - slot) / 2;
     if (slot + half >= time) break;
     if (!video_->Write(held_.data())) {
-      Fail("picture write failed" + (ffmpeg_ ? " (" + ffmpeg_->error() + ")" : std::string()));
+      WriteFailed(video_->error(), settings_.path);
       break;
     }
     ++video_frames_;
@@ -154,15 +184,16 @@ void Recorder::Hold(const vpc::VideoFrame& frame) {
 }
 
 void Recorder::Present(const vpc::VideoFrame& frame) {
-  if (finished_ || failed_) return;
+  if (finished_) return;
+  if (failed_ || cut_) Stop();  // the sound failed since the last frame
   if (!open_ && !Open(frame.width > 0 ? frame.width : kDefaultWidth,
                       frame.height > 0 ? frame.height : kDefaultHeight,
                       frame.refresh_hz > 0 ? frame.refresh_hz : kDefaultRefreshHz)) {
-    throw vpc::StopRequested("recording failed: " + error_);
+    Stop();
   }
   EmitSlotsBefore(frame.time);
   Hold(frame);
-  if (failed_) throw vpc::StopRequested("recording failed: " + error_);
+  if (failed_ || cut_) Stop();
 }
 
 void Recorder::WriteAudio(const std::int16_t* stereo, std::size_t frames) {
@@ -171,11 +202,13 @@ void Recorder::WriteAudio(const std::int16_t* stereo, std::size_t frames) {
     pending_audio_.insert(pending_audio_.end(), stereo, stereo + 2 * frames);
     return;
   }
-  if (!failed_ && !audio_->Write(stereo, frames)) Fail("sound write failed");
+  if (!failed_ && !cut_ && !audio_->Write(stereo, frames)) {
+    WriteFailed(audio_->error(), WithExtension(settings_.path, ".wav"));
+  }
 }
 
 void Recorder::Play(const std::int16_t* stereo, std::size_t frames, std::uint32_t rate_hz) {
-  if (finished_ || failed_ || frames == 0) return;
+  if (finished_ || failed_ || cut_ || frames == 0) return;
   if (rate_hz == settings_.audio_rate_hz && resample_phase_ == 0) {
     WriteAudio(stereo, frames);
     last_left_ = stereo[2 * frames - 2];
@@ -207,35 +240,63 @@ void Recorder::Play(const std::int16_t* stereo, std::size_t frames, std::uint32_
   WriteAudio(scratch_.data(), scratch_.size() / 2);
 }
 
+std::string Recorder::LeftOnDisk() const {
+  std::string note;
+  for (const std::filesystem::path& path : outputs()) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) continue;  // gone, or a device
+    std::string what;
+    if (std::filesystem::file_size(path, error) == 0) {
+      what = "empty";
+    } else if (ffmpeg_) {
+      what = encoder_done_ ? "finished by ffmpeg" : "unfinished by ffmpeg: it may not play";
+    } else if (path == settings_.path && video_file_) {
+      what = std::to_string(video_file_->frames()) + " whole frames, " +
+             Seconds(video_file_->frames(), rate_num_, rate_den_);
+    } else if (audio_file_) {
+      what = Seconds(audio_file_->frames(), settings_.audio_rate_hz, 1) + " of sound";
+    }
+    note += (note.empty() ? "" : " and ") + path.string() + (what.empty() ? "" : " (" + what + ")");
+  }
+  return note.empty() ? "nothing is left on disk" : "left on disk: " + note;
+}
+
 bool Recorder::Finish(vpc::Nanos end) {
   if (finished_) return !failed_;
   // A run that ends before the grid's first slot records nothing and starts no encoder.
   if (!open_ && end > 0) Open(kDefaultWidth, kDefaultHeight, kDefaultRefreshHz);
   finished_ = true;
-  if (open_ && !failed_) {
+  if (open_ && !failed_ && !cut_) {
     // The grid's slots up to the end, then the sound up to the same moment.
-    while (!failed_ && SlotTime(video_frames_) < end) {
-      if (!video_->Write(held_.data())) Fail("picture write failed");
+    while (!failed_ && !cut_ && SlotTime(video_frames_) < end) {
+      if (!video_->Write(held_.data())) {
+        WriteFailed(video_->error(), settings_.path);
+        break;
+      }
       ++video_frames_;
     }
     const auto due = static_cast<std::uint64_t>(static_cast<vpc::Wide>(end) *
                                                 settings_.audio_rate_hz / vpc::kSecond);
     if (audio_frames_ < due) {
       std::vector<std::int16_t> silence(2 * 4096, 0);
-      while (!failed_ && audio_frames_ < due) {
+      while (!failed_ && !cut_ && audio_frames_ < due) {
         const std::size_t count = std::min<std::uint64_t>(4096, due - audio_frames_);
         WriteAudio(silence.data(), count);
       }
     }
   }
-  bool closed = true;
   if (ffmpeg_) {
-    closed = ffmpeg_->Finish();
-    if (!closed) Fail(ffmpeg_->error());
+    encoder_done_ = ffmpeg_->Finish();
+    if (ffmpeg_->stopped()) {
+      cut_ = true;  // a second signal while ffmpeg finished the file: the user wants out now
+    } else if (!encoder_done_) {
+      Fail(ffmpeg_->error());
+    }
   } else if (video_file_) {
-    closed = video_file_->Close();
-    closed = audio_file_->Close() && closed;
-    if (!closed) Fail("closing the recording failed");
+    const bool video_closed = video_file_->Close();
+    const bool audio_closed = audio_file_->Close();
+    if (!video_closed) WriteFailed(video_file_->error(), settings_.path);
+    if (!audio_closed) WriteFailed(audio_file_->error(), WithExtension(settings_.path, ".wav"));
   }
   created_.clear();
   if (video_frames_ == 0 && has_files_) {

@@ -18,6 +18,7 @@
 #include "host/ffmpeg_pipe.h"
 #include "host/new_files.h"
 #include "host/tracks.h"
+#include "host/y4m_file.h"
 #include "platform/sinks.h"
 
 namespace host {
@@ -32,7 +33,10 @@ struct RecorderSettings {
   RecordFormat format = RecordFormat::kY4mWav;
   std::uint32_t audio_rate_hz = 44100;
   Existing existing = Existing::kRefuse;  // for files already under the recording's names
+  int stop_fd = -1;  // readable once the run is asked to stop: ends a wait for the encoder
 };
+
+class WavTrack;
 
 class Recorder : public vpc::DisplaySink, public vpc::AudioSink {
  public:
@@ -55,8 +59,13 @@ class Recorder : public vpc::DisplaySink, public vpc::AudioSink {
 
   // Ends the recording at virtual time `end`: fills the grid and the sound up to it and closes
   // the files. False (with error()) if anything could not be written. A recording of not a
-  // single frame leaves no file behind.
+  // single frame leaves no file behind. A recording cut short by a failure, or by a stop signal
+  // while it waited for the encoder, keeps what it had: whole frames and a true WAV header.
   bool Finish(vpc::Nanos end);
+  // After a failed or cut Finish: what the files on disk hold ("left on disk: ...").
+  std::string LeftOnDisk() const;
+  // A stop signal ended the wait for ffmpeg to finish its file: the file is what it left.
+  bool unfinished() const { return ffmpeg_ != nullptr && ffmpeg_->stopped(); }
 
   const std::string& error() const { return error_; }
   std::uint64_t video_frames() const { return video_frames_; }
@@ -71,6 +80,8 @@ class Recorder : public vpc::DisplaySink, public vpc::AudioSink {
   void Hold(const vpc::VideoFrame& frame);
   void WriteAudio(const std::int16_t* stereo, std::size_t frames);
   void Fail(const std::string& message);
+  void WriteFailed(const std::string& track_error, const std::filesystem::path& file);
+  [[noreturn]] void Stop();
 
   RecorderSettings settings_;
   std::vector<FileHandle> created_;  // the Y4M and the WAV until Open writes them
@@ -79,10 +90,12 @@ class Recorder : public vpc::DisplaySink, public vpc::AudioSink {
   bool open_ = false;
   bool failed_ = false;
   bool finished_ = false;
+  bool cut_ = false;           // a stop signal came while a write waited for the encoder
+  bool encoder_done_ = false;  // ffmpeg finished its file
   std::string error_;
   std::unique_ptr<FfmpegPipe> ffmpeg_;
-  std::unique_ptr<VideoTrack> video_file_;
-  std::unique_ptr<AudioTrack> audio_file_;
+  std::unique_ptr<Y4mFile> video_file_;
+  std::unique_ptr<WavTrack> audio_file_;
   VideoTrack* video_ = nullptr;
   AudioTrack* audio_ = nullptr;
 

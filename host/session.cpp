@@ -1,5 +1,7 @@
 #include "host/session.h"
 
+#include <signal.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -138,6 +140,9 @@ int RunSession(Command command, const std::string& name, const Options& options,
       settings.title = name;
       settings.fullscreen = options.fullscreen;
       settings.smooth = options.smooth;
+      settings.no_sound = [&name](const std::string& why) {
+        std::fprintf(stderr, "%s: no sound (%s)\n", name.c_str(), why.c_str());
+      };
       std::string error;
       window = WindowSink::Open(
           settings, [&machine](std::uint8_t code) { machine.keyboard().Press(code); }, error);
@@ -176,6 +181,8 @@ int RunSession(Command command, const std::string& name, const Options& options,
     recording.existing = options.overwrite     ? Existing::kReplace
                          : why_default.empty() ? Existing::kRefuse
                                                : Existing::kNextFreeName;
+    interrupts = std::make_unique<InterruptWatch>();
+    recording.stop_fd = interrupts->fd();
     recorder = std::make_unique<Recorder>(recording);
     if (!recorder->Create()) {
       std::fprintf(stderr, "%s: %s%s\n", name.c_str(), recorder->error().c_str(),
@@ -190,7 +197,6 @@ int RunSession(Command command, const std::string& name, const Options& options,
                    Names(recorder->outputs()).c_str());
     }
     progress = std::make_unique<ProgressLine>(stderr);
-    interrupts = std::make_unique<InterruptWatch>();
     display.Add(recorder.get());
     display.Add(progress.get());
     display.Add(interrupts.get());
@@ -247,21 +253,25 @@ int RunSession(Command command, const std::string& name, const Options& options,
   }
   if (window) {
     window->Silence();
-    if (!window->audio_error().empty()) {
-      std::fprintf(stderr, "%s: no sound (%s)\n", name.c_str(), window->audio_error().c_str());
-    }
   } else {
+    // A signal that cut a write short is still waiting: taken now, so that the wait for the
+    // encoder to finish its file ends only on another one.
+    if (interrupts->caught() == 0) interrupts->Take();
     if (!report.stopped) machine.card().CatchUp();
     const bool written = recorder->Finish(run.ViewerTime());
     if (progress && ran_any) progress->Done(run.ViewerTime());
     if (written && recorder->video_frames() == 0) {
       std::fprintf(stderr, "%s: not a single frame to record; no file written\n", name.c_str());
-    } else if (written) {
+    } else if (written && !recorder->unfinished()) {
       std::fprintf(stderr, "%s: recorded %.1f s to %s\n", name.c_str(),
                    static_cast<double>(run.ViewerTime()) / vpc::kSecond,
                    Names(recorder->outputs()).c_str());
+    } else if (written) {
+      std::fprintf(stderr, "%s: stopped before ffmpeg had finished the file; %s\n", name.c_str(),
+                   recorder->LeftOnDisk().c_str());
     } else {
       std::fprintf(stderr, "%s: recording failed: %s\n", name.c_str(), recorder->error().c_str());
+      std::fprintf(stderr, "%s: %s\n", name.c_str(), recorder->LeftOnDisk().c_str());
       status = kExitHostFailure;
     }
   }
@@ -336,6 +346,9 @@ int RunSession(Command command, const std::string& name, const Options& options,
 
 int HostMain(Command command, const std::string& name, int argc, char** argv,
              const Catalog& catalog) {
+  // A write past the file-size limit must fail as a write, with a reason, instead of ending the
+  // process with no word.
+  signal(SIGXFSZ, SIG_IGN);
   Options options;
   std::string error;
   switch (ParseOptions(command, argc, argv, options, error)) {

@@ -1,5 +1,11 @@
 #include "host/wav_writer.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <limits>
 
 namespace host {
@@ -23,7 +29,14 @@ WavWriter::WavWriter(const std::filesystem::path& path)
     : WavWriter(FileHandle(std::fopen(path.c_str(), "wb"))) {}
 
 WavWriter::WavWriter(FileHandle file) : file_(file.release()) {
-  if (file_ != nullptr) WriteHeader(0);  // a placeholder until Close knows the sizes
+  if (file_ == nullptr) return;
+  // Unbuffered, so that after a failed write the file's length tells how much sound it holds.
+  std::setvbuf(file_, nullptr, _IONBF, 0);
+  WriteHeader(0);  // a placeholder until Close knows the sizes
+}
+
+void WavWriter::Failed() {
+  if (error_.empty()) error_ = errno != 0 ? std::strerror(errno) : "write failed";
 }
 
 WavWriter::~WavWriter() { Close(); }
@@ -42,13 +55,14 @@ void WavWriter::WriteHeader(std::uint32_t data_bytes) {
   Put16(h + 32, kBytesPerFrame);         // block align
   Put16(h + 34, 16);                     // bits per sample
   Put32(h + 40, data_bytes);
+  errno = 0;
   if (std::fseek(file_, 0, SEEK_SET) != 0 || std::fwrite(h, 1, sizeof h, file_) != sizeof h) {
-    failed_ = true;
+    Failed();
   }
 }
 
 void WavWriter::Play(const std::int16_t* stereo, std::size_t frames, std::uint32_t rate_hz) {
-  if (file_ == nullptr || frames == 0) return;
+  if (file_ == nullptr || !error_.empty() || frames == 0) return;
   if (rate_hz_ == 0) {
     rate_hz_ = rate_hz;
   } else if (rate_hz != rate_hz_) {
@@ -59,19 +73,35 @@ void WavWriter::Play(const std::int16_t* stereo, std::size_t frames, std::uint32
   for (std::size_t i = 0; i < frames * kChannels; ++i) {
     Put16(&bytes_[2 * i], static_cast<std::uint16_t>(stereo[i]));
   }
-  if (std::fwrite(bytes_.data(), 1, bytes_.size(), file_) != bytes_.size()) failed_ = true;
+  errno = 0;
+  if (std::fwrite(bytes_.data(), 1, bytes_.size(), file_) != bytes_.size()) {
+    Failed();
+    // Part of the block may be on the disk: the header counts the whole frames that are.
+    struct stat status {};
+    const std::uint64_t on_disk =
+        fstat(fileno(file_), &status) == 0 && status.st_size > static_cast<off_t>(kHeaderBytes)
+            ? static_cast<std::uint64_t>(status.st_size) - kHeaderBytes
+            : 0;
+    frames_ = std::min<std::uint64_t>(on_disk / kBytesPerFrame, frames_ + frames);
+    if (ftruncate(fileno(file_), static_cast<off_t>(kHeaderBytes + frames_ * kBytesPerFrame)) !=
+        0) {
+      error_ += std::string("; ") + std::strerror(errno);
+    }
+    return;
+  }
   frames_ += frames;
 }
 
 bool WavWriter::Close() {
-  if (file_ == nullptr) return !failed_;
+  if (file_ == nullptr) return error_.empty();
   // The RIFF sizes are 32-bit; a longer recording keeps its data but caps the header.
   const std::uint64_t data = frames_ * kBytesPerFrame;
   const std::uint64_t cap = std::numeric_limits<std::uint32_t>::max() - kHeaderBytes;
   WriteHeader(static_cast<std::uint32_t>(data < cap ? data : cap));
-  if (std::fclose(file_) != 0) failed_ = true;
+  errno = 0;
+  if (std::fclose(file_) != 0) Failed();
   file_ = nullptr;
-  return !failed_;
+  return error_.empty();
 }
 
 void AudioCapture::Play(const std::int16_t* stereo, std::size_t frames, std::uint32_t rate_hz) {

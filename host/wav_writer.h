@@ -1,11 +1,13 @@
 // Audio sinks that keep what they hear: a WAV file writer (16-bit stereo PCM, sizes written into
-// the header when the file is closed) and an in-memory capture for tests and tools.
+// the header when the file is closed) and an in-memory capture for tests and tools. A write that
+// fails (a full disk, the file-size limit) leaves a file whose header tells the data it holds.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "host/new_files.h"
@@ -29,7 +31,10 @@ class WavWriter : public vpc::AudioSink {
   // Returns false if any write failed.
   bool Close();
 
-  bool ok() const { return file_ != nullptr && !failed_; }
+  bool ok() const { return file_ != nullptr && error_.empty(); }
+  // Why a write failed ("" while none has).
+  const std::string& error() const { return error_; }
+  // Frames in the file (after a failed write, the whole ones that made it to the disk).
   std::uint64_t frames() const { return frames_; }
   // Blocks that came at another rate than the header's; a WAV file holds only one rate, so they
   // are written as they are (and play at the wrong speed).
@@ -38,8 +43,10 @@ class WavWriter : public vpc::AudioSink {
  private:
   void WriteHeader(std::uint32_t data_bytes);
 
+  void Failed();
+
   std::FILE* file_ = nullptr;
-  bool failed_ = false;
+  std::string error_;
   std::uint32_t rate_hz_ = 0;
   std::uint64_t frames_ = 0;
   std::uint64_t rate_changes_ = 0;

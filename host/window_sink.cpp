@@ -1,8 +1,10 @@
 #include "host/window_sink.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string_view>
 #include <vector>
 
@@ -43,6 +45,41 @@ bool DrawsOnTheCpu(SDL_Renderer* renderer) {
     if (text.find(software) != std::string_view::npos) return true;
   }
   return false;
+}
+
+// SDL's drivers that open a "window" nobody sees. SDL falls back to them when no display answers.
+bool ShowsNothing(const char* driver) {
+  for (const char* invisible : {"offscreen", "dummy", "evdev"}) {
+    if (SDL_strcasecmp(driver, invisible) == 0) return true;
+  }
+  return false;
+}
+
+// Where a display was looked for, for the message that says none answered.
+std::string DisplaysSought() {
+  std::string sought;
+  for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(variable);
+    if (value == nullptr || *value == '\0') continue;
+    sought += (sought.empty() ? "" : " or ") + std::string(variable) + "=" + value;
+  }
+  return sought.empty() ? "no DISPLAY or WAYLAND_DISPLAY" : sought;
+}
+
+// libasound prints a line of its own to stderr for every step of its configuration search that
+// fails, a dozen on a machine with no sound card; the run says "no sound" once, itself. The
+// library is SDL's (linked or loaded by it, never by us), so it is looked up among the loaded
+// ones and left alone when it is not there. nullptr puts the library's own handler back.
+using AlsaErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+void SetAlsaErrorHandler(AlsaErrorHandler handler) {
+  void* library = dlopen("libasound.so.2", RTLD_NOW | RTLD_NOLOAD);
+  if (library == nullptr) return;
+  using Setter = int (*)(AlsaErrorHandler);
+  if (const auto set = reinterpret_cast<Setter>(dlsym(library, "snd_lib_error_set_handler"))) {
+    set(handler);
+  }
+  dlclose(library);
 }
 
 std::uint32_t BytesFor(vpc::Nanos duration, std::uint32_t rate_hz) {
@@ -86,6 +123,13 @@ std::unique_ptr<WindowSink> WindowSink::Open(const WindowSettings& settings, Key
     return nullptr;
   }
   auto sdl = std::make_unique<Sdl>();
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if (driver == nullptr ||
+      (ShowsNothing(driver) && (asked == nullptr || SDL_strcasecmp(asked, driver) != 0))) {
+    error = "no display answers at " + DisplaysSought();
+    return nullptr;
+  }
   sdl->smooth = settings.smooth;
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -111,7 +155,8 @@ std::unique_ptr<WindowSink> WindowSink::Open(const WindowSettings& settings, Key
     if (surface != nullptr && (surface->format->format == SDL_PIXELFORMAT_RGB888 ||
                                surface->format->format == SDL_PIXELFORMAT_ARGB8888)) {
       sdl->use_surface = true;
-      return std::unique_ptr<WindowSink>(new WindowSink(std::move(sdl), std::move(keys)));
+      return std::unique_ptr<WindowSink>(
+          new WindowSink(std::move(sdl), std::move(keys), settings.no_sound));
     }
     sdl->renderer = SDL_CreateRenderer(sdl->window, -1, 0);
     if (sdl->renderer == nullptr) {
@@ -126,11 +171,13 @@ std::unique_ptr<WindowSink> WindowSink::Open(const WindowSettings& settings, Key
   SDL_RenderClear(sdl->renderer);
   SDL_RenderPresent(sdl->renderer);
   if (settings.fullscreen) SDL_ShowCursor(SDL_DISABLE);
-  return std::unique_ptr<WindowSink>(new WindowSink(std::move(sdl), std::move(keys)));
+  return std::unique_ptr<WindowSink>(
+      new WindowSink(std::move(sdl), std::move(keys), settings.no_sound));
 }
 
-WindowSink::WindowSink(std::unique_ptr<Sdl> sdl, KeySink keys)
-    : sdl_(std::move(sdl)), keys_(std::move(keys)) {}
+WindowSink::WindowSink(std::unique_ptr<Sdl> sdl, KeySink keys,
+                       std::function<void(const std::string&)> no_sound)
+    : sdl_(std::move(sdl)), keys_(std::move(keys)), no_sound_(std::move(no_sound)) {}
 
 WindowSink::~WindowSink() { Silence(); }
 
@@ -225,23 +272,25 @@ void WindowSink::DrawIntoSurface(const vpc::VideoFrame& frame) {
 void WindowSink::OpenAudio(std::uint32_t rate_hz) {
   audio_tried_ = true;
   Sdl& sdl = *sdl_;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    audio_error_ = SDL_GetError();
-    return;
+  SetAlsaErrorHandler(IgnoreAlsaError);
+  sdl.audio_subsystem = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+  if (sdl.audio_subsystem) {
+    SetAlsaErrorHandler(IgnoreAlsaError);  // a driver may have loaded the library just now
+    SDL_AudioSpec want{};
+    want.freq = static_cast<int>(rate_hz);
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = 512;
+    SDL_AudioSpec have{};
+    sdl.audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (sdl.audio != 0) sdl.device_rate_hz = static_cast<std::uint32_t>(have.freq);
   }
-  sdl.audio_subsystem = true;
-  SDL_AudioSpec want{};
-  want.freq = static_cast<int>(rate_hz);
-  want.format = AUDIO_S16SYS;
-  want.channels = 2;
-  want.samples = 512;
-  SDL_AudioSpec have{};
-  sdl.audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  if (sdl.audio == 0) audio_error_ = SDL_GetError();
+  SetAlsaErrorHandler(nullptr);
   if (sdl.audio == 0) {
-    audio_error_ = SDL_GetError();
+    if (no_sound_) no_sound_(audio_error_);
     return;
   }
-  sdl.device_rate_hz = static_cast<std::uint32_t>(have.freq);
   queued_low_water_ = BytesFor(kAudioLowWater, sdl.device_rate_hz);
   queued_high_water_ = BytesFor(kAudioHighWater, sdl.device_rate_hz);
   QueueSilence(kAudioLead);

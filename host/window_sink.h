@@ -19,6 +19,8 @@ struct WindowSettings {
   bool smooth = false;  // linear filtering instead of sharp pixels
   int width = 960;      // initial window size (4:3)
   int height = 720;
+  // Told once, when the sound device cannot be opened (the run goes on silent), and why.
+  std::function<void(const std::string& why)> no_sound;
 };
 
 class WindowSink : public vpc::DisplaySink, public vpc::AudioSink {
@@ -26,8 +28,10 @@ class WindowSink : public vpc::DisplaySink, public vpc::AudioSink {
   // A scan code for the keyboard controller (make, or make + 80h on release).
   using KeySink = std::function<void(std::uint8_t scan_code)>;
 
-  // Opens the window; on failure returns nullptr and says why in `error`. Audio that cannot be
-  // opened is not a failure: the show then runs silent and `audio_error()` says so.
+  // Opens the window; on failure returns nullptr and says why in `error`. A window that nobody
+  // can see (SDL's offscreen or dummy driver, which it falls back to when no display answers)
+  // is a failure too, unless SDL_VIDEODRIVER asked for it. Audio that cannot be opened is not a
+  // failure: the show then runs silent, and `no_sound` and `audio_error()` say so.
   static std::unique_ptr<WindowSink> Open(const WindowSettings& settings, KeySink keys,
                                           std::string& error);
   ~WindowSink() override;
@@ -48,7 +52,8 @@ class WindowSink : public vpc::DisplaySink, public vpc::AudioSink {
 
  private:
   struct Sdl;
-  WindowSink(std::unique_ptr<Sdl> sdl, KeySink keys);
+  WindowSink(std::unique_ptr<Sdl> sdl, KeySink keys,
+             std::function<void(const std::string&)> no_sound);
   void PumpEvents(bool pass_keys);
   void StopIfClosed();
   void DrawIntoSurface(const vpc::VideoFrame& frame);
@@ -58,6 +63,7 @@ class WindowSink : public vpc::DisplaySink, public vpc::AudioSink {
 
   std::unique_ptr<Sdl> sdl_;
   KeySink keys_;
+  std::function<void(const std::string&)> no_sound_;
   Pacer pacer_;
   bool close_requested_ = false;
   std::uint64_t frames_shown_ = 0;

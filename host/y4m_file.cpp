@@ -1,11 +1,18 @@
 #include "host/y4m_file.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <numeric>
 #include <string>
 
 namespace host {
 
 namespace {
+constexpr char kFrameLine[] = "FRAME\n";
+constexpr std::size_t kFrameLineBytes = sizeof kFrameLine - 1;
+
 // BT.601 studio range, the colour space a Y4M reader assumes, in 8.8 fixed point.
 std::uint8_t Luma(int r, int g, int b) {
   return static_cast<std::uint8_t>((66 * r + 129 * g + 25 * b + 128 + (16 << 8)) >> 8);
@@ -23,8 +30,13 @@ Y4mFile::Y4mFile(FileHandle file, int width, int height, std::uint64_t rate_num,
     : file_(file.release()),
       width_(width),
       height_(height),
-      planes_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3) {
+      frame_(kFrameLineBytes +
+             static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3) {
   if (file_ == nullptr) return;
+  // The file is written straight through its descriptor, a frame a call: nothing sits in a
+  // buffer, so after a failed write the file's length tells how many frames are whole.
+  std::setvbuf(file_, nullptr, _IONBF, 0);
+  std::memcpy(frame_.data(), kFrameLine, kFrameLineBytes);
   // Pixel aspect so that width by height fills a 4:3 screen: (4 * height) : (3 * width).
   std::uint64_t aspect_num = 4ull * static_cast<std::uint64_t>(height);
   std::uint64_t aspect_den = 3ull * static_cast<std::uint64_t>(width);
@@ -35,15 +47,32 @@ Y4mFile::Y4mFile(FileHandle file, int width, int height, std::uint64_t rate_num,
                              " F" + std::to_string(rate_num) + ":" + std::to_string(rate_den) +
                              " Ip A" + std::to_string(aspect_num) + ":" +
                              std::to_string(aspect_den) + " C444\n";
-  failed_ = std::fwrite(header.data(), 1, header.size(), file_) != header.size();
+  if (WriteAll(reinterpret_cast<const std::uint8_t*>(header.data()), header.size())) {
+    header_bytes_ = header.size();
+  }
 }
 
 Y4mFile::~Y4mFile() { Close(); }
 
+bool Y4mFile::WriteAll(const std::uint8_t* bytes, std::size_t size) {
+  const int fd = fileno(file_);
+  while (size > 0) {
+    const ssize_t done = write(fd, bytes, size);
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) {
+      error_ = done < 0 ? std::strerror(errno) : "nothing written";
+      return false;
+    }
+    bytes += done;
+    size -= static_cast<std::size_t>(done);
+  }
+  return true;
+}
+
 bool Y4mFile::Write(const std::uint32_t* pixels) {
-  if (file_ == nullptr || failed_) return false;
+  if (!ok()) return false;
   const std::size_t count = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
-  std::uint8_t* y = planes_.data();
+  std::uint8_t* y = frame_.data() + kFrameLineBytes;
   std::uint8_t* u = y + count;
   std::uint8_t* v = u + count;
   for (std::size_t i = 0; i < count; ++i) {
@@ -54,17 +83,21 @@ bool Y4mFile::Write(const std::uint32_t* pixels) {
     u[i] = ChromaB(r, g, b);
     v[i] = ChromaR(r, g, b);
   }
-  static constexpr char kFrame[] = "FRAME\n";
-  failed_ = std::fwrite(kFrame, 1, sizeof kFrame - 1, file_) != sizeof kFrame - 1 ||
-            std::fwrite(planes_.data(), 1, planes_.size(), file_) != planes_.size();
-  return !failed_;
+  if (!WriteAll(frame_.data(), frame_.size())) return false;
+  ++frames_;
+  return true;
 }
 
 bool Y4mFile::Close() {
-  if (file_ == nullptr) return !failed_;
-  failed_ = std::fclose(file_) != 0 || failed_;
+  if (file_ == nullptr) return error_.empty();
+  if (!error_.empty()) {
+    // Whatever part of a frame made it to the disk goes: a reader would take it for a frame.
+    const auto whole = static_cast<off_t>(header_bytes_ + frames_ * frame_.size());
+    if (ftruncate(fileno(file_), whole) != 0) error_ += std::string("; ") + std::strerror(errno);
+  }
+  if (std::fclose(file_) != 0 && error_.empty()) error_ = std::strerror(errno);
   file_ = nullptr;
-  return !failed_;
+  return error_.empty();
 }
 
 }  // namespace host

@@ -1,11 +1,16 @@
 // The window under a virtual X server: it opens, shows frames paced to the wall clock, hands a
-// key to the PC's keyboard controller, and ends the run when it is closed. The outer test runs
+// key to the PC's keyboard controller, ends the run when it is closed, and says once, at the
+// start, that there is no sound when there is no sound device. The outer test runs
 // this binary again under xvfb-run (with a time-out, so it can never hang the suite); the inner
 // tests only run there.
 #include <SDL.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -17,6 +22,7 @@
 #include "host/starter.h"
 #include "host/window_sink.h"
 #include "platform/machine.h"
+#include "support/temp_folder.h"
 #include "test_programs.h"
 
 extern char** environ;
@@ -136,6 +142,68 @@ TEST_F(LiveWindowInner, RunsOnTheWallClockAndEndsWhenTheWindowCloses) {
   // Paced: two seconds of show take two seconds, give or take the first frame and a wake-up.
   EXPECT_NEAR(static_cast<double>(run.wall_time), static_cast<double>(run.virtual_time),
               0.1 * vpc::kSecond);
+}
+
+// A window run with no sound device: one line of its own says so as soon as the device fails to
+// open, while the run goes on, and the sound library's own complaints stay off the terminal.
+// ALSA with an empty configuration has no device, whatever the machine has.
+TEST_F(LiveWindowInner, NoSoundIsSaidOnceAtTheStart) {
+  const testing_support::TempFolder folder("host_tests_no_sound");
+  std::ofstream(folder / "empty.conf") << "\n";
+  std::vector<std::string> arguments = {std::string(PROGRAM_FOLDER) + "/opening",
+                                        "--data",
+                                        SHOW_DATA_FOLDER,
+                                        "--seconds",
+                                        "600",
+                                        "f",
+                                        "o"};
+  std::vector<std::string> variables = {"SDL_AUDIODRIVER=alsa",
+                                        "ALSA_CONFIG_PATH=" + (folder / "empty.conf").string()};
+  for (const char* name : {"DISPLAY", "XAUTHORITY", "PATH"}) {
+    if (const char* value = std::getenv(name)) variables.push_back(std::string(name) + "=" + value);
+  }
+  std::vector<char*> argv, env;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  for (std::string& variable : variables) env.push_back(variable.data());
+  argv.push_back(nullptr);
+  env.push_back(nullptr);
+  int errors[2];
+  ASSERT_EQ(pipe(errors), 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, errors[1], 2);
+  posix_spawn_file_actions_addclose(&actions, errors[0]);
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env.data()), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  close(errors[1]);
+
+  // What it says until the notice comes (at most 20 s, so a run that never says it fails).
+  std::string said;
+  const auto read_some = [&](int wait_ms) {
+    pollfd ready{errors[0], POLLIN, 0};
+    if (poll(&ready, 1, wait_ms) <= 0) return false;
+    char buffer[4096];
+    const ssize_t got = read(errors[0], buffer, sizeof buffer);
+    if (got <= 0) return false;
+    said.append(buffer, static_cast<std::size_t>(got));
+    return true;
+  };
+  for (int tick = 0; tick < 200 && said.find("no sound") == std::string::npos; ++tick) {
+    read_some(100);
+  }
+  EXPECT_NE(said.find("opening: no sound ("), std::string::npos) << said;
+  int status = 0;
+  EXPECT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the run ended before it was stopped";
+  kill(pid, SIGTERM);  // SDL makes it a close of the window
+  while (read_some(60'000)) {
+  }
+  close(errors[0]);
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status)) << said;
+  EXPECT_EQ(said.find("ALSA lib"), std::string::npos) << said;
+  EXPECT_EQ(said.find("sound"), said.rfind("sound")) << said;
 }
 
 TEST(LiveWindow, OpensShowsAndClosesUnderXvfb) {
