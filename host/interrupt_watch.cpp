@@ -15,7 +15,12 @@ InterruptWatch::InterruptWatch() {
 
 InterruptWatch::~InterruptWatch() {
   if (fd_ >= 0) close(fd_);
-  // A signal taken here is not delivered again when the mask is restored.
+  // A signal taken here is not delivered again when the mask is restored. One that comes after
+  // the run has said how it ended is taken too: the exit status is already decided.
+  const int caught = caught_;
+  while (Take()) {
+  }
+  caught_ = caught;
   pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
 }
 

@@ -259,6 +259,7 @@ int RunSession(Command command, const std::string& name, const Options& options,
     if (interrupts->caught() == 0) interrupts->Take();
     if (!report.stopped) machine.card().CatchUp();
     const bool written = recorder->Finish(run.ViewerTime());
+    if (interrupts->caught() == 0) interrupts->Take();  // one that ended the wait for ffmpeg
     if (progress && ran_any) progress->Done(run.ViewerTime());
     if (written && recorder->video_frames() == 0) {
       std::fprintf(stderr, "%s: not a single frame to record; no file written\n", name.c_str());
