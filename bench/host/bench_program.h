@@ -35,10 +35,9 @@ class DrawingProgram : public vpc::Program {
         cpu_.Out8(0x3C9, static_cast<std::uint8_t>(i >> 2));
         cpu_.Out8(0x3C9, static_cast<std::uint8_t>(63 - (i >> 2)));
       }
-      while (cpu_.In8(0x3DA) & 0x08) {
-      }
-      while (!(cpu_.In8(0x3DA) & 0x08)) {
-      }
+      // The retrace wait as the show's programs make it.
+      cpu_.PollIn8(0x3DA, 0x08, 0x00);
+      cpu_.PollIn8(0x3DA, 0x08, 0x08);
     }
   }
 

@@ -52,10 +52,8 @@ Result Run(vpc::DisplaySink& sink, Draw draw, double virtual_seconds, Wait wait 
       cpu.PollIn8(0x3DA, 0x08, 0x00);
       cpu.PollIn8(0x3DA, 0x08, 0x08);
     } else {
-      while (cpu.In8(0x3DA) & 0x08) {
-      }
-      while (!(cpu.In8(0x3DA) & 0x08)) {
-      }
+      cpu.SpinUntil([&] { return (cpu.In8(0x3DA) & 0x08) == 0; });
+      cpu.SpinUntil([&] { return (cpu.In8(0x3DA) & 0x08) != 0; });
     }
     waiting += Clock::now() - wait_start;
     for (std::size_t i = 0; i < screen.size(); ++i)
@@ -90,6 +88,6 @@ int main() {
   std::printf("  byte-by-byte writes, null sink: %8.1f x real time\n", byte_run.speed);
   std::printf("  one retrace wait: %.0f ns (from mid-frame %.0f ns)\n", waits.wait_ns,
               null_run.wait_ns);
-  std::printf("  one retrace wait spinning on single reads: %.0f ns\n", spins.wait_ns);
+  std::printf("  one retrace wait as a spin of single reads: %.0f ns\n", spins.wait_ns);
   return 0;
 }

@@ -114,10 +114,8 @@ inline void SetMode13(vpc::Cpu& cpu) {
 
 // Waits for the start of the next vertical retrace (bit 3 of input status 1).
 inline void WaitRetrace(vpc::Cpu& cpu) {
-  while (cpu.In8(0x3DA) & 0x08) {
-  }
-  while (!(cpu.In8(0x3DA) & 0x08)) {
-  }
+  cpu.PollIn8(0x3DA, 0x08, 0x00);
+  cpu.PollIn8(0x3DA, 0x08, 0x08);
 }
 
 }  // namespace host_tests
