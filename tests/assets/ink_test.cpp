@@ -109,4 +109,22 @@ TEST(Ink, EveryPictureHoldsItsLetters) {
   }
 }
 
+// Each of the title picture's four layers is shown whole, so any of its ink on the picture's
+// outermost rows or columns is a shape that the picture's edge cuts off.
+TEST(Ink, NoTitleLayerReachesThePictureEdge) {
+  const std::span<const std::uint8_t> title = rotozoom::TitlePicture();
+  const auto on_edge = [](int x, int y) { return x == 0 || x == 319 || y == 0 || y == 199; };
+  for (int bit = 4; bit < 8; ++bit) {
+    int edge_ink = 0, first_x = -1, first_y = -1;
+    for (int y = 0; y < 200; ++y) {
+      for (int x = 0; x < 320; ++x) {
+        if (!on_edge(x, y) || (title[y * 320 + x] >> bit & 1) == 0) continue;
+        if (edge_ink++ == 0) first_x = x, first_y = y;
+      }
+    }
+    EXPECT_EQ(edge_ink, 0) << "layer bit " << bit << ": first at column " << first_x << ", row "
+                           << first_y;
+  }
+}
+
 }  // namespace

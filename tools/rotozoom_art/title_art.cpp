@@ -51,7 +51,9 @@ Mask Emblem() {
 
 std::vector<uint8_t> PaintTitlePicture(const char* font_path) {
   FontRaster font(font_path);
-  const Mask group = Text(font, "MOTHGLASS", 46, 118, 2);
+  // Each word is sized to leave at least 16 pixels at either side: a letter that reaches the
+  // picture's edge is cut there.
+  const Mask group = Text(font, "MOTHGLASS", 38, 115, 2);
   const Mask emblem = Emblem();
   const Mask presents = Text(font, "PRESENTS", 34, 114, 6);
   Mask title = Text(font, "LANTERNFALL", 34, 112, 1);
