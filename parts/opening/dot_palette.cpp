@@ -1,7 +1,5 @@
 #include "parts/opening/dot_palette.h"
 
-#include <algorithm>
-
 #include "parts/frame/vga_registers.h"
 
 namespace opening {
@@ -12,7 +10,6 @@ using screen::PaletteEntry;
 
 constexpr int kDotFadeShift = 7;  // levels 0..128
 constexpr int kFlashShift = 5;    // levels 0..32
-constexpr int kLoneDotBrightening = 3;
 
 // Per component, as signed bytes: a - b.
 PaletteEntry Difference(const PaletteEntry& a, const PaletteEntry& b) {
@@ -47,14 +44,11 @@ void SetUpDotPalette(vpc::Cpu& cpu, screen::ScreenLibrary& screen, PaletteBuffer
   LoadPalette(buffer, logo_palette);
   WriteDacRun(cpu, buffer, 0, 256);
 
-  // c0, the colour of a lone dot: three times entry 0, at most 63. On the dark background that is
-  // a blue the eye finds at once, and still far below the notice's colours, so the text stays in
-  // front.
+  // c0, the colour of a lone dot: 5/3 of entry 0, truncated, kept as a byte. The background is
+  // chosen dark enough for the product to stay within the DAC's six bits.
   std::uint8_t r = 0, g = 0, b = 0;
   screen.GetDacEntry(0, r, g, b);
-  const auto brighten = [](std::uint8_t v) {
-    return static_cast<std::uint8_t>(std::min(v * kLoneDotBrightening, 63));
-  };
+  const auto brighten = [](std::uint8_t v) { return static_cast<std::uint8_t>(v * 5 / 3); };
   screen.SetDacGradient(244, 255, 23, 63, 63, brighten(r), brighten(g), brighten(b));
   screen.SetDacGradient(230, 244, 63, 63, 63, 23, 63, 63);
   screen.GetDacEntry(16, r, g, b);

@@ -57,7 +57,7 @@ class DotPalette : public ::testing::Test {
 TEST_F(DotPalette, RampsRunFromTheBrightenedBackgroundThroughCyanToWhite) {
   const auto logo = opening::LogoPicturePalette();
   for (int c = 0; c < 3; ++c) {
-    EXPECT_EQ(colours_[255][c], std::min(logo[c] * 3, 63));  // one dot: the brightened background
+    EXPECT_EQ(colours_[255][c], logo[c] * 5 / 3);  // one dot: the brightened background
     EXPECT_EQ(colours_[16][c], logo[48 + c]);
     EXPECT_EQ(colours_[100][c], logo[300 + c]);  // untouched by the ramps
   }
@@ -68,11 +68,14 @@ TEST_F(DotPalette, RampsRunFromTheBrightenedBackgroundThroughCyanToWhite) {
 
 // A lone dot (colour 255) must stand out from the background, yet stay darker than the notice's
 // letters so that they read in front of the object: darker than five in six of the font's inked
-// pixels (the darkest shades only soften the glyphs' edges).
+// pixels (the darkest shades only soften the glyphs' edges). Standing out takes a dot bright in
+// itself, not only brighter than the background: (5,5,18) on (3,3,11), 28 in all, is hard to
+// find behind the notice, and around 50 reads at once.
 TEST_F(DotPalette, ALoneDotShowsOnTheBackgroundBelowTheText) {
   const auto brightness = [](const PaletteEntry& e) { return e.red + e.green + e.blue; };
   const int dot = brightness(colours_[255]);
-  EXPECT_GE(dot - brightness(colours_[0]), 30);
+  EXPECT_GE(dot, 48);
+  EXPECT_GE(dot - brightness(colours_[0]), 18);
   int inked = 0, brighter = 0;
   for (const std::uint8_t pixel : opening::GlyphFont13x17()) {
     if (pixel == 0) continue;

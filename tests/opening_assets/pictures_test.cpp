@@ -40,7 +40,8 @@ TEST(OpeningPictures, PalettesHoldSixBitComponents) {
 TEST(OpeningPictures, BackgroundIsSharedAndLeavesRoomForTheBrightenedDotColour) {
   const Colour bg = Entry(opening::LogoPicturePalette(), 0);
   EXPECT_EQ(Entry(opening::EndPicturePalette(), 0), bg);
-  // The dot layer brightens entry 0 by 5/3 into a byte; above 38 it would wrap in the DAC.
+  // A lone dot is entry 0 times 5, divided by 3 (truncated), kept as a byte: a component above
+  // 38 would come out above 63, which the DAC's six bits cannot hold.
   for (uint8_t c : bg) EXPECT_LE(c * 5 / 3, 63);
 }
 

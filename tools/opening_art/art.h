@@ -38,9 +38,11 @@ inline constexpr int kLogoTextSlots = 8;
 inline constexpr int kEndColourSet = 32;
 inline constexpr int kEndLastColour = 28;
 
-// Entry 0 of both palettes: the colour behind everything in the opening. Each component stays
-// well below 38 so that the dot layer's brightened copy (x5/3) still fits the DAC's six bits.
-inline constexpr Dac kBackground = {3, 3, 11};
+// Entry 0 of both palettes: the colour behind everything in the opening. A lone dot shows 5/3 of
+// it (each component truncated), so this blue is what makes the dots findable: (5,6,20) gives
+// dots of (8,10,33), while a near-black background gives dots that barely show. Each component
+// stays at 38 or below, so that the brightened copy still fits the DAC's six bits.
+inline constexpr Dac kBackground = {5, 6, 20};
 
 struct Picture {
   std::vector<uint8_t> pixels = std::vector<uint8_t>(kScreenPixels, 0);
