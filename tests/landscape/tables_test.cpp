@@ -6,6 +6,7 @@
 
 #include "assets/landscape/landscape_assets.h"
 #include "parts/landscape/landscape_tables.h"
+#include "parts/landscape/voxel_renderers.h"
 
 namespace {
 
@@ -85,6 +86,35 @@ TEST(LandscapeTables, TerrainShadesFromRawSlopesThenSmoothsInPlace) {
   ASSERT_GT(wrap_differs, 10) << "smoothing changes too little of row 0 to show the order";
   EXPECT_EQ(h, m);
   for (int i = 0; i < 65536; ++i) ASSERT_LE(raw[i], 231);
+}
+
+// The program lights the terrain by its slopes alone, so the terrain's shape is what spreads the
+// shades. The flight colours them from black through ochre to sand, and the finale's glow ramp
+// from black up to near white at shade 23 and back to black at 63: ground that is mostly gentle
+// (shades near the flat 32) flies past in one ochre and glows as a flat cream.
+TEST(LandscapeTables, TerrainShadesSpreadOverTheLightsRange) {
+  std::vector<std::uint8_t> h(65536), d(65536), s(65536), w(53760), f(64000);
+  const landscape::Buffers b{h.data(), d.data(), s.data(), w.data(), f.data()};
+  landscape::PrepareTerrain(b);
+  std::vector<std::uint8_t> flight(s);
+  std::sort(flight.begin(), flight.end());
+  const int quartile1 = flight[65536 / 4], quartile3 = flight[65536 * 3 / 4];
+  EXPECT_GE(quartile3 - quartile1, 16) << "the flight's shades " << quartile1 << ".." << quartile3;
+
+  // The finale's two halved layers, as they stand after some of its layer steps (the first moves
+  // a row on and a column back, the second a column on). Renderer C shows rows 1..101.
+  for (std::uint8_t& height : h) height = static_cast<std::uint8_t>((height >> 1) + 1);
+  for (const int steps : {40, 150, 400}) {
+    landscape::SumTwoLayers(b, static_cast<std::uint16_t>(255 * steps),
+                            static_cast<std::uint16_t>(steps));
+    int dark = 0, bright = 0, cells = 0;
+    for (int i = 256; i < 102 * 256; ++i, ++cells) {
+      dark += s[i] <= 8 || s[i] >= 48;     // below two fifths of the ramp's peak
+      bright += s[i] >= 17 && s[i] <= 33;  // above three quarters of it
+    }
+    EXPECT_GE(dark * 10, cells) << steps << " steps: " << dark << " dark of " << cells;
+    EXPECT_GE(bright * 5, cells) << steps << " steps: " << bright << " bright of " << cells;
+  }
 }
 
 }  // namespace

@@ -22,14 +22,14 @@ uint32_t Hash(uint32_t x, uint32_t y, uint32_t octave) {
   return h;
 }
 
-// Gradient noise on a lattice of `period` cells per side that repeats across the map, so the
+// Gradient noise on a lattice of `columns` by `rows` points that repeats across the map, so the
 // field joins at its edges. Quintic fade for a smooth second derivative (no creases in the light).
-double GradientNoise(double x, double y, int period, uint32_t octave) {
+double GradientNoise(double x, double y, int columns, int rows, uint32_t octave) {
   const int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
   const double fx = x - x0, fy = y - y0;
   auto dot = [&](int ix, int iy, double dx, double dy) {
-    const uint32_t h = Hash(static_cast<uint32_t>(((ix % period) + period) % period),
-                            static_cast<uint32_t>(((iy % period) + period) % period), octave);
+    const uint32_t h = Hash(static_cast<uint32_t>(((ix % columns) + columns) % columns),
+                            static_cast<uint32_t>(((iy % rows) + rows) % rows), octave);
     const double angle = (h & 0xFFFF) * (2 * M_PI / 65536.0);
     return std::cos(angle) * dx + std::sin(angle) * dy;
   };
@@ -40,19 +40,29 @@ double GradientNoise(double x, double y, int period, uint32_t octave) {
   return (a + (b - a) * u) + ((c + (d - c) * u) - (a + (b - a) * u)) * v;
 }
 
+// The program lights a cell by the rise of the ground along its row, so the light comes from
+// the left and only slopes across the rows show. The features are therefore narrower across the
+// rows than along them (ridges and valleys that run roughly along the flight): their flanks face
+// the light or turn away from it, which spreads the shades over the whole range, while the view
+// ahead keeps long rolling lines. Lattice points per map side, across the rows for each along.
+constexpr int kAcrossPerAlong2 = 5;  // 2.5 times as many: each octave's count stays whole
+constexpr int kFirstRows = 8;        // the broadest masses: 32 cells along, 13 across
+constexpr int kOctaves = 4;          // the finest: 4 cells along, 1.6 across
+
 // Fractal sum: broad masses from plain gradient noise, and ridged detail (1 - |noise|)^2 that
-// grows with the height already reached, so that mountains carry sharp crests and plains stay
-// smooth.
+// grows with the height already reached, so that mountains carry sharp crests and low ground
+// stays smoother.
 Field RaiseField() {
   Field f(kMapSize * kMapSize);
   for (int y = 0; y < kMapSize; ++y) {
     for (int x = 0; x < kMapSize; ++x) {
       double base = 0, ridges = 0, amplitude = 1;
-      for (int octave = 0, period = 4; octave < 6; ++octave, period *= 2) {
-        const double scale = static_cast<double>(period) / kMapSize;
-        const double n = GradientNoise(x * scale, y * scale, period, static_cast<uint32_t>(octave));
-        const double m =
-            GradientNoise(x * scale, y * scale, period, static_cast<uint32_t>(octave + 16));
+      for (int octave = 0, rows = kFirstRows; octave < kOctaves; ++octave, rows *= 2) {
+        const int columns = rows * kAcrossPerAlong2 / 2;
+        const double u = x * static_cast<double>(columns) / kMapSize,
+                     v = y * static_cast<double>(rows) / kMapSize;
+        const double n = GradientNoise(u, v, columns, rows, static_cast<uint32_t>(octave));
+        const double m = GradientNoise(u, v, columns, rows, static_cast<uint32_t>(octave + 16));
         base += amplitude * n;
         if (octave >= 1) ridges += amplitude * (1 - std::fabs(m)) * (1 - std::fabs(m));
         amplitude *= 0.5;
@@ -146,10 +156,10 @@ void ThermalErosion(Field& f, int passes, double talus) {
 std::vector<uint8_t> MakeTerrain(int max_height, int start_height) {
   Field f = RaiseField();
   Normalise(f);
-  // Low ground spreads into plains, high ground rises steeper: a power curve on the height.
-  for (double& v : f) v = std::pow(v, 1.6);
-  RainErosion(f, 60000);
-  ThermalErosion(f, 12, 2.4 / max_height);
+  // Light rain and a little scree: enough to carve gullies and soften crests, not so much that
+  // valley floors silt up into the flat ground that every light leaves at one mid shade.
+  RainErosion(f, 10000);
+  ThermalErosion(f, 4, 2.4 / max_height);
   Normalise(f);
   // Roll the torus so that the camera starts on ground of about `start_height`, where it is also
   // flattest: its first glide down then ends at a known height.
