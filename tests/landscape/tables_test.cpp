@@ -86,6 +86,9 @@ TEST(LandscapeTables, TerrainShadesFromRawSlopesThenSmoothsInPlace) {
   ASSERT_GT(wrap_differs, 10) << "smoothing changes too little of row 0 to show the order";
   EXPECT_EQ(h, m);
   for (int i = 0; i < 65536; ++i) ASSERT_LE(raw[i], 231);
+  // The first glide down ends 50 steps above this cell, so its height sets the glide's length:
+  // (206 - 115) x 4 = 364 ticks, the length the flight's timeline is laid out for.
+  EXPECT_EQ(h[0], 115);
 }
 
 // The program lights the terrain by its slopes alone, so the terrain's shape is what spreads the

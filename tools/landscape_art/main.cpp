@@ -15,7 +15,7 @@ using namespace landscape_art;
 namespace {
 
 constexpr int kMaxHeight = 231;    // two halved layers of the finale then sum to at most 232
-constexpr int kStartHeight = 115;  // under the camera's first cell
+constexpr int kStartHeight = 115;  // under the camera's first cell once smoothed
 
 // The shade the program gives a cell: light from the left, so a rise along the row is lit.
 int Shade(const std::vector<uint8_t>& h, int i) {

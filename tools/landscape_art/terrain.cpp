@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace landscape_art {
 
@@ -161,23 +162,31 @@ std::vector<uint8_t> MakeTerrain(int max_height, int start_height) {
   RainErosion(f, 10000);
   ThermalErosion(f, 4, 2.4 / max_height);
   Normalise(f);
-  // Roll the torus so that the camera starts on ground of about `start_height`, where it is also
-  // flattest: its first glide down then ends at a known height.
-  int best = 0;
-  double best_score = 1e9;
+  std::vector<uint8_t> unrolled(kMapSize * kMapSize);
+  for (int i = 0; i < kMapSize * kMapSize; ++i) {
+    unrolled[static_cast<size_t>(i)] = static_cast<uint8_t>(std::clamp(
+        std::lround(f[static_cast<size_t>(i)] * max_height), 0L, static_cast<long>(max_height)));
+  }
+  auto height = [&unrolled](int x, int y) {
+    return static_cast<int>(unrolled[static_cast<size_t>(Wrap(y) * kMapSize + Wrap(x))]);
+  };
+  // Roll the torus so that the camera starts where the smoothed ground (the mean of the cell and
+  // its neighbours right and below, truncated, as the program smooths cell (0, 0)) is exactly
+  // `start_height`, the flattest such place: its first glide down then ends at a known height.
+  int best = 0, best_score = 1 << 30;
   for (int i = 0; i < kMapSize * kMapSize; ++i) {
     const int x = i & 255, y = i >> 8;
-    const double slope =
-        std::fabs(At(f, x + 1, y) - At(f, x, y)) + std::fabs(At(f, x, y + 1) - At(f, x, y));
-    const double score = std::fabs(At(f, x, y) * max_height - start_height) + slope * 4000;
+    const int h = height(x, y), right = height(x + 1, y), below = height(x, y + 1);
+    const int smoothed = (h + right + below + height(x + 1, y + 1)) >> 2;
+    const int score =
+        std::abs(smoothed - start_height) * 1024 + std::abs(right - h) + std::abs(below - h);
     if (score < best_score) best_score = score, best = i;
   }
   std::vector<uint8_t> heights(kMapSize * kMapSize);
   for (int y = 0; y < kMapSize; ++y) {
     for (int x = 0; x < kMapSize; ++x) {
-      const double v = At(f, x + (best & 255), y + (best >> 8)) * max_height;
       heights[static_cast<size_t>(y * kMapSize + x)] =
-          static_cast<uint8_t>(std::clamp(std::lround(v), 0L, static_cast<long>(max_height)));
+          static_cast<uint8_t>(height(x + (best & 255), y + (best >> 8)));
     }
   }
   return heights;
