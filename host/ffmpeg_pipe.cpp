@@ -20,10 +20,13 @@ namespace host {
 
 namespace {
 constexpr int kPipeBytes = 1 << 20;  // the most an unprivileged process may ask for by default
-// A working ffmpeg takes a frame every few milliseconds, however busy the machine; one that takes
-// nothing for this long has stopped for good (its output failed, and it waits for its inputs to
-// end before it exits).
-constexpr int kReaderStallMs = 700;
+// ffmpeg that has reported an error (it says nothing else at its log level) and then takes
+// nothing for this long has stopped for good: its output failed, and it waits for its inputs to
+// end before it exits.
+constexpr int kStallAfterErrorMs = 700;
+// One that takes nothing and says nothing is given far longer: on a loaded machine a working
+// encoder can go without the processor for most of a second, and its disk can be slow.
+constexpr int kSilentStallMs = 30'000;
 // After a failed write ffmpeg has nothing left to finish: it gets this long to exit.
 constexpr int kExitAfterFailureMs = 2000;
 constexpr int kExitPollMs = 10;
@@ -42,12 +45,46 @@ bool FfmpegAvailable() {
   return false;
 }
 
+// ffmpeg's standard error, passed on to ours as it comes; whether it has said anything tells a
+// failed encoder from a slow one.
+class FfmpegPipe::Voice {
+ public:
+  explicit Voice(int fd) : fd_(fd) { fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) | O_NONBLOCK); }
+  ~Voice() { Close(); }
+  int fd() const { return fd_; }
+  bool spoke() const { return spoke_; }
+  // Passes on what has come so far.
+  void Relay() {
+    char text[4096];
+    for (;;) {
+      const ssize_t got = fd_ >= 0 ? read(fd_, text, sizeof text) : -1;
+      if (got < 0 && errno == EINTR) continue;
+      if (got == 0) Close();  // ffmpeg has exited
+      if (got <= 0) return;
+      spoke_ = true;
+      for (ssize_t put = 0; put < got;) {
+        const ssize_t done = write(2, text + put, static_cast<std::size_t>(got - put));
+        if (done <= 0 && errno != EINTR) break;
+        if (done > 0) put += done;
+      }
+    }
+  }
+
+ private:
+  void Close() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+  }
+  int fd_;
+  bool spoke_ = false;
+};
+
 // One end of a pipe into ffmpeg, written without blocking. A write that fails (ffmpeg has exited
 // or has stopped reading) fails the track for good.
 class FfmpegPipe::PipeTrack : public VideoTrack, public AudioTrack {
  public:
-  PipeTrack(int fd, std::size_t frame_bytes, int stop_fd, const char* what)
-      : fd_(fd), frame_bytes_(frame_bytes), stop_fd_(stop_fd), what_(what) {
+  PipeTrack(int fd, std::size_t frame_bytes, int stop_fd, Voice& voice, const char* what)
+      : fd_(fd), frame_bytes_(frame_bytes), stop_fd_(stop_fd), voice_(voice), what_(what) {
     fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) | O_NONBLOCK);
   }
   ~PipeTrack() override { Close(); }
@@ -68,6 +105,7 @@ class FfmpegPipe::PipeTrack : public VideoTrack, public AudioTrack {
 
  private:
   bool WriteBytes(const void* data, std::size_t size) {
+    voice_.Relay();
     const auto* bytes = static_cast<const std::uint8_t*>(data);
     while (size > 0 && error_.empty() && fd_ >= 0) {
       const ssize_t done = write(fd_, bytes, size);
@@ -87,14 +125,17 @@ class FfmpegPipe::PipeTrack : public VideoTrack, public AudioTrack {
   }
 
   void WaitUntilWritable() {
-    pollfd waits[2] = {{fd_, POLLOUT, 0}, {stop_fd_, POLLIN, 0}};
-    const int ready = poll(waits, stop_fd_ >= 0 ? 2 : 1, kReaderStallMs);
+    voice_.Relay();
+    // poll passes over a negative descriptor: no stop signal, or ffmpeg's error output closed.
+    pollfd waits[3] = {{fd_, POLLOUT, 0}, {stop_fd_, POLLIN, 0}, {voice_.fd(), POLLIN, 0}};
+    const int stall_ms = voice_.spoke() ? kStallAfterErrorMs : kSilentStallMs;
+    const int ready = poll(waits, 3, stall_ms);
     if (ready < 0 && errno == EINTR) return;
     if (ready < 0) {
       error_ = std::string("waiting for ffmpeg: ") + std::strerror(errno);
     } else if (ready == 0) {
-      error_ = std::string("ffmpeg took no ") + what_ + " for " + std::to_string(kReaderStallMs) +
-               " ms; it has stopped reading";
+      error_ = std::string("ffmpeg took no ") + what_ + " for " + std::to_string(stall_ms) + " ms" +
+               (voice_.spoke() ? " after its error" : "") + "; it has stopped reading";
     } else if ((waits[1].revents & POLLIN) != 0) {
       interrupted_ = true;
       error_ = "stopped by a signal";
@@ -104,6 +145,7 @@ class FfmpegPipe::PipeTrack : public VideoTrack, public AudioTrack {
   int fd_;
   std::size_t frame_bytes_;
   int stop_fd_;
+  Voice& voice_;
   const char* what_;
   std::string error_;
   bool interrupted_ = false;
@@ -115,6 +157,7 @@ FfmpegPipe::FfmpegPipe(const Settings& settings)
   signal(SIGPIPE, SIG_IGN);
   int video_pipe[2];
   int audio_pipe[2];
+  int error_pipe[2];
   if (pipe2(video_pipe, O_CLOEXEC) != 0) {
     error_ = std::strerror(errno);
     return;
@@ -123,6 +166,11 @@ FfmpegPipe::FfmpegPipe(const Settings& settings)
     error_ = std::strerror(errno);
     close(video_pipe[0]);
     close(video_pipe[1]);
+    return;
+  }
+  if (pipe2(error_pipe, O_CLOEXEC) != 0) {
+    error_ = std::strerror(errno);
+    for (const int fd : {video_pipe[0], video_pipe[1], audio_pipe[0], audio_pipe[1]}) close(fd);
     return;
   }
   char size[32];
@@ -204,6 +252,7 @@ FfmpegPipe::FfmpegPipe(const Settings& settings)
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, video_pipe[0], 0);
   posix_spawn_file_actions_adddup2(&actions, audio_pipe[0], 3);
+  posix_spawn_file_actions_adddup2(&actions, error_pipe[1], 2);
   // Ctrl-C at the terminal reaches ffmpeg too; it must not end the encoder before the recorder
   // has closed the pipes, so the file is finished either way.
   posix_spawnattr_t attributes;
@@ -220,6 +269,8 @@ FfmpegPipe::FfmpegPipe(const Settings& settings)
   posix_spawn_file_actions_destroy(&actions);
   close(video_pipe[0]);
   close(audio_pipe[0]);
+  close(error_pipe[1]);
+  voice_ = std::make_unique<Voice>(error_pipe[0]);
   if (status != 0) {
     error_ = std::string("cannot start ffmpeg: ") + std::strerror(status);
     close(video_pipe[1]);
@@ -229,8 +280,8 @@ FfmpegPipe::FfmpegPipe(const Settings& settings)
   process_ = pid;
   const std::size_t frame_bytes =
       static_cast<std::size_t>(settings.width) * static_cast<std::size_t>(settings.height) * 4;
-  video_ = std::make_unique<PipeTrack>(video_pipe[1], frame_bytes, stop_fd_, "pictures");
-  audio_ = std::make_unique<PipeTrack>(audio_pipe[1], 0, stop_fd_, "sound");
+  video_ = std::make_unique<PipeTrack>(video_pipe[1], frame_bytes, stop_fd_, *voice_, "pictures");
+  audio_ = std::make_unique<PipeTrack>(audio_pipe[1], 0, stop_fd_, *voice_, "sound");
 }
 
 FfmpegPipe::~FfmpegPipe() { Finish(); }
@@ -253,8 +304,9 @@ bool FfmpegPipe::Finish() {
   for (int waited_ms = 0;;) {
     const pid_t done = waitpid(process_, &status, WNOHANG);
     if (done == process_ || (done < 0 && errno != EINTR)) break;
+    voice_->Relay();  // ffmpeg must not block on a full pipe of messages while it finishes
     pollfd signal_wait{stop_fd_, POLLIN, 0};
-    const bool stop = poll(&signal_wait, stop_fd_ >= 0 ? 1 : 0, kExitPollMs) > 0;
+    const bool stop = poll(&signal_wait, 1, kExitPollMs) > 0 && (signal_wait.revents & POLLIN);
     waited_ms += kExitPollMs;
     if (stop || (failed && waited_ms >= kExitAfterFailureMs)) {
       stopped_ = stop;
@@ -266,6 +318,7 @@ bool FfmpegPipe::Finish() {
     }
   }
   process_ = -1;
+  voice_->Relay();
   const bool exited_ok = !killed && WIFEXITED(status) && WEXITSTATUS(status) == 0;
   const std::string failure = !video_->error().empty() ? video_->error() : audio_->error();
   if (!failure.empty() && !interrupted()) {

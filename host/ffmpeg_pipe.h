@@ -2,10 +2,12 @@
 // standard input, sound raw on a second pipe (its descriptor 3). The command is a fixed argument
 // vector started with posix_spawnp, never a shell line, so no file name is ever parsed by a shell.
 //
-// Nothing here waits for ever. A write waits for ffmpeg to take the data only while ffmpeg takes
-// some every so often (an encoder that has failed, a full disk under it, stops reading for good),
-// and only until a stop signal arrives (Settings::stop_fd). Finish waits for ffmpeg to finish its
-// file until a stop signal, and after a failed write only briefly, then kills it.
+// Nothing here waits for ever. ffmpeg that fails (a full disk under it) reports an error and
+// stops reading, and its pipes fill: ffmpeg's messages pass through this class on their way to
+// standard error, and a write waits for ffmpeg to take more only briefly once ffmpeg has reported
+// an error (far longer when it has not, since a loaded machine can leave it without the processor
+// for a while), and only until a stop signal arrives (Settings::stop_fd). Finish waits for ffmpeg
+// to finish its file until a stop signal, and after a failed write only briefly, then kills it.
 #pragma once
 
 #include <sys/types.h>
@@ -50,9 +52,11 @@ class FfmpegPipe {
   bool interrupted() const;
 
  private:
+  class Voice;
   class PipeTrack;
 
   pid_t process_ = -1;
+  std::unique_ptr<Voice> voice_;
   int stop_fd_ = -1;
   bool stopped_ = false;
   std::unique_ptr<PipeTrack> video_, audio_;

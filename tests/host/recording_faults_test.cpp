@@ -174,6 +174,7 @@ struct EncoderFault {
   const char* name;
   const char* script;  // the "ffmpeg" on PATH, or nullptr for the real one writing to /dev/full
   const char* said;
+  const char* relayed = "";  // what the encoder said, passed on
 };
 
 void PrintTo(const EncoderFault& fault, std::ostream* out) { *out << fault.name; }
@@ -198,6 +199,7 @@ TEST_P(EncoderFaults, EndTheRunWithTheirReason) {
   ASSERT_TRUE(run.exited) << "status " << run.status << "\n" << run.errors;
   EXPECT_EQ(run.status, 1) << run.errors;
   EXPECT_NE(run.errors.find(fault.said), std::string::npos) << run.errors;
+  EXPECT_NE(run.errors.find(fault.relayed), std::string::npos) << run.errors;
   EXPECT_NE(run.errors.find("on disk"), std::string::npos) << run.errors;
 }
 
@@ -205,8 +207,11 @@ const EncoderFault kEncoderFaults[] = {
     // Either of the two ways the run can meet it: ffmpeg exits before the show has filled its
     // pipes, or it stops reading and waits for them to close.
     {"RealFfmpegOntoAFullDevice", nullptr, "opening: recording failed: ffmpeg "},
-    {"ReaderThatStops", "exec sleep 600\n",
-     "recording failed: ffmpeg took no pictures for 700 ms; it has stopped reading"},
+    // As ffmpeg does when its output fails: it says why, and waits for its inputs to end.
+    {"ReaderThatStops", "echo 'its disk is full' >&2\nexec sleep 600\n",
+     "opening: recording failed: ffmpeg took no pictures for 700 ms after its error; it has "
+     "stopped reading",
+     "its disk is full\n"},
     {"ReaderThatExits", "exit 0\n", "recording failed: ffmpeg has stopped taking"},
 };
 
