@@ -123,9 +123,12 @@ bool Recorder::Open(int width, int height, double refresh_hz) {
         std::make_unique<Y4mFile>(std::move(created_[0]), width, height, rate_num_, rate_den_);
     auto wav = std::make_unique<WavTrack>(std::move(created_[1]), settings_.audio_rate_hz);
     created_.clear();
-    if (!y4m->ok() || !wav->ok()) {
-      Fail("cannot write " +
-           (y4m->ok() ? WithExtension(settings_.path, ".wav") : settings_.path).string());
+    if (!y4m->ok()) {
+      WriteFailed(y4m->error(), settings_.path);
+      return false;
+    }
+    if (!wav->ok()) {
+      WriteFailed(wav->error(), WithExtension(settings_.path, ".wav"));
       return false;
     }
     video_file_ = std::move(y4m);

@@ -284,5 +284,20 @@ TEST(ScreenshotFailure, IsToldAsItHappensWithItsFileAndReason) {
   }
 }
 
+// A recording whose files cannot take even their headers names the file and the reason.
+TEST(RecordingFailure, AtTheStartNamesTheFileAndTheReason) {
+  for (const std::string file : {"take.y4m", "take.wav"}) {
+    SCOPED_TRACE(file);
+    const testing_support::TempFolder folder("host_tests_recording_failure");
+    std::filesystem::create_symlink("/dev/full", folder / file);
+    const Outcome run =
+        RunOpening(folder.path(), With({"--record", "take.y4m", "--overwrite"}), false);
+    EXPECT_EQ(run.exit_code, 1) << run.errors;
+    EXPECT_NE(run.errors.find("recording failed: writing " + file + ": No space left on device"),
+              std::string::npos)
+        << run.errors;
+  }
+}
+
 }  // namespace
 }  // namespace host_tests

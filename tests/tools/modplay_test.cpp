@@ -134,7 +134,7 @@ TEST(ModplayLoad, SaysWhichBlockDosRefused) {
 struct Invocation {
   const char* name;
   // {mod} stands for a module file, {dir} for the scratch folder (which holds the user's own
-  // mine.wav), {data} for the show's data file
+  // mine.wav and full.wav, a way to /dev/full), {data} for the show's data file
   std::string arguments;
   int exit_code;
   const char* output;       // text the standard output must contain, or ""
@@ -160,6 +160,7 @@ TEST_P(ModplayCommandLine, ExitsAsDocumented) {
   WriteFile(folder.path() / "front.000",
             std::vector<std::uint8_t>(data.begin() + 4096, data.end()));
   std::ofstream(folder.path() / "mine.wav") << kMine;
+  std::filesystem::create_symlink("/dev/full", folder.path() / "full.wav");
   std::string arguments = call.arguments;
   for (const auto& [key, value] : {std::pair<std::string, std::string>{"{mod}", module.string()},
                                    {"{dir}", folder.path()},
@@ -182,7 +183,8 @@ TEST_P(ModplayCommandLine, ExitsAsDocumented) {
       << std::string(errors.begin(), errors.end());
   const std::vector<std::uint8_t> mine = ReadFile(folder.path() / "mine.wav");
   EXPECT_EQ(std::string(mine.begin(), mine.end()) == kMine,
-            call.arguments.find("--overwrite") == std::string::npos);
+            call.arguments.find("--overwrite") == std::string::npos ||
+                call.arguments.find("mine.wav") == std::string::npos);
 }
 
 const Invocation kInvocations[] = {
@@ -209,6 +211,8 @@ const Invocation kInvocations[] = {
      "mine.wav already exists; --overwrite replaces it"},
     {"OverwriteReplacesTheWav", "-q -s 0.1 --overwrite -w {dir}/mine.wav {mod}", 0,
      "4410 audio frames"},
+    {"WavOnAFullDisk", "-q -s 0.1 --overwrite -w {dir}/full.wav {mod}", 1, "",
+     "full.wav: No space left on device"},
     // The scale the show's program plays the module with, unless --scale says otherwise.
     {"ScaleOfTheRotozoom", "-q -s 0.1 --data {data} --module 2", 0, "; volume scale 44\n"},
     {"ScaleOfTheRotozoomByOffset", "-q -s 0.1 --data {data} --offset 257096", 0,

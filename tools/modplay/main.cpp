@@ -224,7 +224,7 @@ int Main(int argc, char** argv) {
                  static_cast<unsigned long long>(report.machine_faults));
   }
   if (wav && !wav->Close()) {
-    std::fprintf(stderr, "modplay: writing %s failed\n", wav_path->c_str());
+    std::fprintf(stderr, "modplay: writing %s: %s\n", wav_path->c_str(), wav->error().c_str());
     return kExitFailed;
   }
   return kExitOk;
