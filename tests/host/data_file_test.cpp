@@ -67,7 +67,7 @@ Exit RunRotozoom(const std::filesystem::path& folder) {
   return exit;
 }
 
-TEST(DataFile, IsFoundInAnyCaseAndReadWhereTheProgramsReadWhateverItsSize) {
+TEST(DataFileAsGiven, IsFoundInAnyCaseAndReadWhereTheProgramsReadWhateverItsSize) {
   struct Case {
     const char* name;
     const char* file_name;
@@ -88,9 +88,9 @@ TEST(DataFile, IsFoundInAnyCaseAndReadWhereTheProgramsReadWhateverItsSize) {
     const Exit exit = RunRotozoom(folder.path());
     EXPECT_EQ(exit.status, 0) << exit.errors;
     EXPECT_NE(exit.errors.find("rotozoom: recorded 1.0 s"), std::string::npos) << exit.errors;
-    // A copy of the file in memory would take gigabytes; a run takes a few hundred megabytes at
-    // most, also with sanitizers.
-    EXPECT_LT(exit.peak_kib, 2 * 1024 * 1024) << "KiB";
+    // A copy of the file in memory would take gigabytes; a run takes some tens of megabytes, also
+    // with sanitizers.
+    EXPECT_LT(exit.peak_kib, 1024 * 1024) << "KiB";
   }
 }
 
