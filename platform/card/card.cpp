@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "platform/card/irq_forecast.h"
+
 namespace vpc {
 
 namespace {
@@ -18,6 +20,10 @@ Card::Card(Scheduler& scheduler, FaultLog& faults, std::uint16_t base_port, Rais
       raise_line_(std::move(raise_line)),
       output_(kMinActiveVoices),
       timers_(scheduler, [this](int timer) { TimerOverflow(timer); }) {}
+
+Card::~Card() {
+  if (irq_event_ != 0) scheduler_.Cancel(irq_event_);
+}
 
 void Card::SetAudioSink(AudioSink* sink) {
   // What was due until now still goes to the old sink.
@@ -56,8 +62,42 @@ void Card::RenderDue() {
   }
   if (events != 0) {
     GatherVoiceIrqs();
+    ForecastVoiceIrqs();
     UpdateIrq();
   }
+}
+
+void Card::ForecastVoiceIrqs() {
+  // Far enough that giving up costs nothing: the event then only looks again.
+  constexpr std::int64_t kHorizonFrames = std::int64_t{1} << 22;
+  std::int64_t wave = kNoIrq;
+  std::int64_t ramp = kNoIrq;
+  if ((reset_ & kRun) != 0) {
+    for (int v = 0; v < output_.active_voices(); ++v) {
+      if ((irq_voices_ >> v & 1) == 0) continue;
+      wave = std::min(wave, FramesToWavetableIrq(voices_[v], kHorizonFrames));
+      ramp = std::min(ramp, FramesToRampIrq(voices_[v]));
+    }
+  }
+  // A frame shows from just after its own time, when a render then includes it.
+  const auto shows = [this](std::int64_t frames) {
+    return frames == kNoIrq ? kNever : output_.FrameTimeAhead(frames - 1) + 1;
+  };
+  next_wave_irq_ = shows(wave);
+  next_ramp_irq_ = shows(ramp);
+  const Nanos when = std::min(next_wave_irq_, next_ramp_irq_);
+  if (when == irq_event_time_) return;
+  if (irq_event_ != 0) scheduler_.Cancel(irq_event_);
+  irq_event_ = 0;
+  irq_event_time_ = when;
+  if (when == kNever) return;
+  irq_event_ = scheduler_.At(when, [this] {
+    irq_event_ = 0;
+    irq_event_time_ = kNever;
+    // The frames up to this one raise the interrupt as a render at any later access would.
+    RenderDue();
+    ForecastVoiceIrqs();
+  });
 }
 
 std::uint8_t Card::In(std::uint16_t port) {
@@ -150,28 +190,45 @@ void Card::NotModelled(std::uint16_t port) {
   faults_.Record(scheduler_.Now(), Fault::kUnknownPort, text);
 }
 
-Nanos Card::NextChange(std::uint16_t port, Nanos now) {
+Nanos Card::NextChange(std::uint16_t port, Nanos now) { return NextChangeOfBits(port, now, 0xFF); }
+
+Nanos Card::NextChangeOfBits(std::uint16_t port, Nanos now, std::uint8_t mask) {
   if ((reset_ & kRun) == 0) return kNever;
-  // A frame shows at any time after its own, once rendered.
-  const Nanos next_frame = std::max(now, output_.NextFrameTime()) + 1;
   switch (port - base_port_) {
-    case 0x104:
-    case 0x105:
-      // Voice registers move with every frame (position, volume, stop bits), and so does 8Fh.
-      if ((register_select_ >= 0x80 && register_select_ <= 0x8D) || register_select_ == 0x8F) {
-        return next_frame;
-      }
-      return kNever;
-    case 0x006:
-      for (int v = 0; v < output_.active_voices(); ++v) {
-        if ((voices_[v].control & voice_control::kIrqEnable) != 0 ||
-            (voices_[v].ramp_control & ramp_control::kIrqEnable) != 0) {
-          return next_frame;
+    case 0x006: {
+      // Each status bit changes by itself only when its source raises: a voice or ramp
+      // interrupt, or an overflow of a timer whose interrupt 45h enables.
+      Nanos next = kNever;
+      if ((mask & 0x20) != 0) next = std::min(next, next_wave_irq_);
+      if ((mask & 0x40) != 0) next = std::min(next, next_ramp_irq_);
+      for (int t = 0; t < 2; ++t) {
+        if ((mask & kTimerStatus[t]) != 0 && (timer_control_ & kTimerStatus[t]) != 0) {
+          next = std::min(next, timers_.NextOverflow(t));
         }
       }
-      return kNever;  // the timer bits change only at the timers' own events
+      return next;
+    }
+    case 0x008:
+      return timers_.NextStatusChange();
+    case 0x104:
+    case 0x105: {
+      const std::uint8_t index = register_select_;
+      // An 8-bit register reads as 00h at 3x4.
+      if (port - base_port_ == 0x104 && !IsWordRegister(index)) return kNever;
+      if (index >= 0x80 && index <= 0x8D) {
+        // Voice registers move with every frame (position, volume, stop bits); a frame shows at
+        // any time after its own, once rendered.
+        return std::max(now, output_.NextFrameTime()) + 1;
+      }
+      if (index == 0x8F) {
+        // A read takes the voice it reports off, so after one the next read may differ at once.
+        if (source_reported_ || voice_irqs_ != 0) return now + 1;
+        return std::min(next_wave_irq_, next_ramp_irq_);
+      }
+      return kNever;  // the other global registers change only when written
+    }
     default:
-      return kNever;
+      return kNever;  // 2x0 and the select latches read back what was written
   }
 }
 

@@ -5,7 +5,9 @@
 //
 // Synthesis runs lazily on the machine's clock: before every access to a card port, and whenever
 // the host takes audio, the frames that are due are rendered with the registers as they were.
-// Frame k falls at exactly k / rate seconds after the last change of the active voice count.
+// Frame k falls at exactly k / rate seconds after the last change of the active voice count. The
+// one exception is a voice or ramp interrupt: an event renders up to the frame that raises it, so
+// the line rises on time whether or not the program touches the card meanwhile.
 #pragma once
 
 #include <array>
@@ -29,6 +31,9 @@ class Card : public PortDevice {
   using RaiseLine = std::function<void(int line)>;
 
   Card(Scheduler& scheduler, FaultLog& faults, std::uint16_t base_port, RaiseLine raise_line);
+  ~Card() override;
+  Card(const Card&) = delete;
+  Card& operator=(const Card&) = delete;
 
   void SetAudioSink(AudioSink* sink);
   // Renders every output frame due up to the clock and hands it to the sink.
@@ -37,6 +42,7 @@ class Card : public PortDevice {
   std::uint8_t In(std::uint16_t port) override;
   void Out(std::uint16_t port, std::uint8_t value) override;
   Nanos NextChange(std::uint16_t port, Nanos now) override;
+  Nanos NextChangeOfBits(std::uint16_t port, Nanos now, std::uint8_t mask) override;
 
   // State for tests and tools (the CPU sees it only through the ports).
   const Voice& voice(int index) const { return voices_[index]; }
@@ -66,6 +72,13 @@ class Card : public PortDevice {
     if (scheduler_.Now() > output_.NextFrameTime()) RenderDue();
   }
   void RenderDue();
+  // Arms the event for the next frame that raises a voice or ramp interrupt. Called whenever
+  // that frame may have moved: a voice register, the voice count or reset written, or an
+  // interrupt raised. Nearly always no voice has an interrupt enabled, and that check is inline.
+  void VoiceIrqsMayMove() {
+    if (irq_voices_ != 0 || irq_event_ != 0) ForecastVoiceIrqs();
+  }
+  void ForecastVoiceIrqs();
   bool Audible() const;
 
   std::uint8_t ReadData(bool high);
@@ -76,6 +89,8 @@ class Card : public PortDevice {
   void WriteRegister(std::uint8_t index, std::uint16_t value);
   std::uint16_t ReadVoiceRegister(Voice& voice, std::uint8_t index) const;
   void WriteVoiceRegister(Voice& voice, std::uint8_t index, std::uint16_t value);
+  // Keeps irq_voices_ in step with a voice's control registers.
+  void NoteIrqEnables(const Voice& voice);
   std::uint16_t ReadGlobalRegister(std::uint8_t index);
   void WriteGlobalRegister(std::uint8_t index, std::uint8_t value);
   void WriteReset(std::uint8_t value);
@@ -119,7 +134,18 @@ class Card : public PortDevice {
   std::uint8_t joystick_trim_ = 0;                       // 4Bh
   std::uint8_t reset_ = kRun | kDacEnable | kIrqEnable;  // 4Ch, running as set up
   std::uint8_t timer_pending_ = 0;                       // 2x6 bits 2 and 3
-  std::uint8_t voice_irqs_ = 0;  // 2x6 bits 5 and 6: the OR of the voices' pending bits
+  std::uint8_t voice_irqs_ = 0;   // 2x6 bits 5 and 6: the OR of the voices' pending bits
+  bool source_reported_ = false;  // the last 8Fh read reported a voice (and took it off)
+
+  // Voices with a wavetable or ramp interrupt enabled, one bit each; the chip never changes
+  // those enable bits itself.
+  std::uint32_t irq_voices_ = 0;
+  // Times at which the next wavetable and ramp interrupt show (kNever for none), and the event
+  // armed for the earlier of the two.
+  Nanos next_wave_irq_ = kNever;
+  Nanos next_ramp_irq_ = kNever;
+  Nanos irq_event_time_ = kNever;
+  Scheduler::EventId irq_event_ = 0;
 
   bool irq_output_ = false;           // level of the chip's interrupt output
   std::array<bool, 0x108> logged_{};  // ports of the range already reported by NotModelled

@@ -118,8 +118,10 @@ std::uint8_t Card::ReadIrqSource() {
     voice.ramp_control &= static_cast<std::uint8_t>(~ramp_control::kIrqPending);
     GatherVoiceIrqs();
     UpdateIrq();
+    source_reported_ = true;
     return static_cast<std::uint8_t>(0x20 | v | (wave ? 0 : 0x80) | (ramp ? 0 : 0x40));
   }
+  source_reported_ = false;
   return 0xE0;
 }
 

@@ -30,6 +30,8 @@ class OutputStream {
   std::int64_t FramesDue(Nanos now) const;
   // Time of the next frame to render.
   Nanos NextFrameTime() const { return next_frame_time_; }
+  // Time of the frame `frames` after that one, at the current voice count.
+  Nanos FrameTimeAhead(std::int64_t frames) const { return FrameTime(rendered_ + frames); }
 
   // Room for up to `frames` frames (fewer if the buffer is nearly full); Commit the ones written.
   std::int16_t* Claim(std::size_t frames, std::size_t& granted);

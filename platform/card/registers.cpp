@@ -73,10 +73,13 @@ std::uint16_t Card::ReadRegister(std::uint8_t index) {
 void Card::WriteRegister(std::uint8_t index, std::uint16_t value) {
   if (index <= 0x0D) {
     WriteVoiceRegister(voices_[voice_select_ & 0x1F], index, value);
+    VoiceIrqsMayMove();
   } else {
     WriteGlobalRegister(index, static_cast<std::uint8_t>(value));
     if (index == 0x42) dma_address_ = value;
     if (index == 0x43) dram_address_ = (dram_address_ & 0xF0000) | value;
+    // The voice count moves every frame time; reset stops and starts the voices.
+    if (index == 0x0E || index == 0x4C) VoiceIrqsMayMove();
   }
 }
 
@@ -117,6 +120,13 @@ std::uint16_t Card::ReadVoiceRegister(Voice& voice, std::uint8_t index) const {
   }
 }
 
+void Card::NoteIrqEnables(const Voice& voice) {
+  const auto bit = std::uint32_t{1} << (&voice - voices_.data());
+  const bool enabled = ((voice.control & voice_control::kIrqEnable) |
+                        (voice.ramp_control & ramp_control::kIrqEnable)) != 0;
+  irq_voices_ = enabled ? irq_voices_ | bit : irq_voices_ & ~bit;
+}
+
 void Card::WriteVoiceRegister(Voice& voice, std::uint8_t index, std::uint16_t value) {
   switch (index) {
     case 0x00: {
@@ -125,6 +135,7 @@ void Card::WriteVoiceRegister(Voice& voice, std::uint8_t index, std::uint16_t va
       const bool keep = (byte & voice_control::kIrqEnable) != 0;
       const bool dropped = !keep && (voice.control & voice_control::kIrqPending) != 0;
       voice.control = static_cast<std::uint8_t>(byte | (keep ? voice.control & 0x80 : 0));
+      NoteIrqEnables(voice);
       if (dropped) {
         GatherVoiceIrqs();
         UpdateIrq();
@@ -175,6 +186,7 @@ void Card::WriteVoiceRegister(Voice& voice, std::uint8_t index, std::uint16_t va
       const bool keep = (byte & ramp_control::kIrqEnable) != 0;
       const bool dropped = !keep && (voice.ramp_control & ramp_control::kIrqPending) != 0;
       voice.ramp_control = static_cast<std::uint8_t>(byte | (keep ? voice.ramp_control & 0x80 : 0));
+      NoteIrqEnables(voice);
       // A ramp that starts counts its update period from now; rewriting a running ramp's control
       // (drivers write it twice) does not restart the count.
       if (!was_running && voice.Ramps()) voice.ramp_countdown = RampPeriodFrames(voice.ramp_rate);

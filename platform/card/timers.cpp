@@ -1,5 +1,6 @@
 #include "platform/card/timers.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace vpc {
@@ -35,6 +36,14 @@ std::uint8_t CardTimers::Status() const {
   return static_cast<std::uint8_t>(flags_ | (flags_ != 0 ? 0x80 : 0));
 }
 
+Nanos CardTimers::NextStatusChange() const {
+  Nanos next = kNever;
+  for (int t = 0; t < 2; ++t) {
+    if ((control_ & kMask[t]) == 0) next = std::min(next, NextOverflow(t));
+  }
+  return next;
+}
+
 void CardTimers::SetHeld(bool held) {
   if (held == held_) return;
   held_ = held;
@@ -68,6 +77,7 @@ void CardTimers::Stop(int timer) {
 void CardTimers::Arm(int timer) {
   // A count written while the timer runs takes effect here, at the next reload.
   const Nanos when = last_overflow_[timer] + (256 - count_[timer]) * kTickNanos[timer];
+  next_overflow_[timer] = when;
   event_[timer] = scheduler_.At(when, [this, timer, when] {
     event_[timer] = 0;
     last_overflow_[timer] = when;

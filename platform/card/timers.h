@@ -34,6 +34,10 @@ class CardTimers {
   void SetHeld(bool held);
 
   bool running(int timer) const { return event_[timer] != 0; }
+  // Time of the timer's next overflow, or kNever if it is stopped.
+  Nanos NextOverflow(int timer) const { return running(timer) ? next_overflow_[timer] : kNever; }
+  // Earliest time the AdLib status could change by itself: an overflow whose flag is not masked.
+  Nanos NextStatusChange() const;
 
  private:
   static constexpr std::uint8_t kStart[2] = {0x01, 0x02};
@@ -52,6 +56,7 @@ class CardTimers {
   std::uint8_t flags_ = 0;               // AdLib status bits 6 and 5
   bool held_ = false;
   std::array<Nanos, 2> last_overflow_{};  // time the current period began
+  std::array<Nanos, 2> next_overflow_{};  // time the armed event fires
   std::array<Scheduler::EventId, 2> event_{};
 };
 
