@@ -1,6 +1,7 @@
 // Waits on the card's ports under voice, ramp and timer interrupts, with poll skipping on and off:
-// random voice set-ups, random waits through PollIn8 and random rewrites in between. Skipping
-// must not move a single read that ends a wait, nor a single handler entry.
+// random voice set-ups, random waits through PollIn8 and SpinUntil, random rewrites and delay
+// reads in between. Skipping must not move a single read that ends a wait, nor a single handler
+// entry.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -162,7 +163,7 @@ std::vector<Record> RandomWaits(std::uint32_t seed, bool poll_skipping) {
     };
 
     for (;;) {
-      switch (random.Pick(0, 8)) {
+      switch (random.Pick(0, 9)) {
         case 0:
         case 1: {
           static constexpr std::uint8_t kMasks[] = {0x20, 0x40, 0x60};
@@ -197,9 +198,23 @@ std::vector<Record> RandomWaits(std::uint32_t seed, bool poll_skipping) {
           ended(ramp ? 'R' : 'V', cpu.PollIn8(kDataHigh, 0x80, 0x80));
           break;
         }
-        case 6:
+        case 6: {
+          // A turn over two ports: the status bits, and the mix control as a delay read.
+          const std::uint8_t mask = random.Pick(0, 1) != 0 ? 0x20 : 0x40;
+          std::uint8_t read = 0;
+          cpu.SpinUntil([&] {
+            cpu.In8(kMixControl);
+            read = cpu.In8(kIrqStatus);
+            return (read & mask) != 0;
+          });
+          ended('M', read);
+          break;
+        }
         case 7:
           random.Rewrite();
+          break;
+        case 8:
+          for (int i = 0; i < 6; ++i) cpu.In8(kMixControl);
           break;
         default:
           if (random.Pick(0, 3) == 0) {

@@ -17,9 +17,9 @@ namespace {
 enum class Source { kWavetable, kRamp };
 enum class Wait {
   kHandlerFlag,       // spins on a word the interrupt handler sets
-  kFlagAndDelayRead,  // the same with a read of 2x0 in the loop, as the player's delay makes
+  kFlagAndDelayRead,  // the same with a read of 2x0 in each turn, as the player's delay makes
   kPollStatus,        // PollIn8 on 2x6
-  kSpinStatus,        // a loop of plain reads of 2x6
+  kSpinStatus,        // SpinUntil over reads of 2x6
   kPollSource,        // PollIn8 on 8Fh through 3x5
 };
 
@@ -82,18 +82,19 @@ Seen WaitForIrq(Source source, Wait wait, bool poll_skipping) {
     const std::uint8_t source_bit = source == Source::kWavetable ? 0x80 : 0x40;
     switch (wait) {
       case Wait::kHandlerFlag:
-        while (flag.Load() == 0) {
-        }
+        cpu.SpinUntil([&] { return flag.Load() != 0; });
         break;
       case Wait::kFlagAndDelayRead:
-        while (flag.Load() == 0) cpu.In8(kMixControl);
+        cpu.SpinUntil([&] {
+          cpu.In8(kMixControl);
+          return flag.Load() != 0;
+        });
         break;
       case Wait::kPollStatus:
         cpu.PollIn8(kIrqStatus, status_bit, status_bit);
         break;
       case Wait::kSpinStatus:
-        while ((cpu.In8(kIrqStatus) & status_bit) == 0) {
-        }
+        cpu.SpinUntil([&] { return (cpu.In8(kIrqStatus) & status_bit) != 0; });
         break;
       case Wait::kPollSource:
         cpu.Out8(kRegisterSelect, 0x8F);
