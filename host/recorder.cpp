@@ -109,9 +109,8 @@ bool Recorder::Open(int width, int height, double refresh_hz) {
 
   if (!Create()) return false;
   if (settings_.format == RecordFormat::kMp4) {
-    ffmpeg_ = std::make_unique<FfmpegPipe>(
-        FfmpegPipe::Settings{settings_.path, width, height, rate_num_, rate_den_,
-                             settings_.audio_rate_hz, settings_.stop_fd});
+    ffmpeg_ = std::make_unique<FfmpegPipe>(FfmpegPipe::Settings{
+        settings_.path, width, height, rate_num_, rate_den_, settings_.audio_rate_hz, stop_fd_});
     if (!ffmpeg_->ok()) {
       Fail(ffmpeg_->error());
       return false;

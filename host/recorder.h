@@ -33,7 +33,6 @@ struct RecorderSettings {
   RecordFormat format = RecordFormat::kY4mWav;
   std::uint32_t audio_rate_hz = 44100;
   Existing existing = Existing::kRefuse;  // for files already under the recording's names
-  int stop_fd = -1;  // readable once the run is asked to stop: ends a wait for the encoder
 };
 
 class WavTrack;
@@ -53,6 +52,9 @@ class Recorder : public vpc::DisplaySink, public vpc::AudioSink {
   // whether that is because a file is already there. Done by the first frame if not before.
   bool Create();
   bool name_taken() const { return name_taken_; }
+  // A descriptor readable once the run is asked to stop (InterruptWatch::fd()): it ends a wait
+  // for the encoder. Before the first frame.
+  void WatchStops(int fd) { stop_fd_ = fd; }
 
   void Present(const vpc::VideoFrame& frame) override;
   void Play(const std::int16_t* stereo, std::size_t frames, std::uint32_t rate_hz) override;
@@ -84,6 +86,7 @@ class Recorder : public vpc::DisplaySink, public vpc::AudioSink {
   [[noreturn]] void Stop();
 
   RecorderSettings settings_;
+  int stop_fd_ = -1;
   std::vector<FileHandle> created_;  // the Y4M and the WAV until Open writes them
   bool has_files_ = false;
   bool name_taken_ = false;

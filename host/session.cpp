@@ -181,8 +181,6 @@ int RunSession(Command command, const std::string& name, const Options& options,
     recording.existing = options.overwrite     ? Existing::kReplace
                          : why_default.empty() ? Existing::kRefuse
                                                : Existing::kNextFreeName;
-    interrupts = std::make_unique<InterruptWatch>();
-    recording.stop_fd = interrupts->fd();
     recorder = std::make_unique<Recorder>(recording);
     if (!recorder->Create()) {
       std::fprintf(stderr, "%s: %s%s\n", name.c_str(), recorder->error().c_str(),
@@ -196,6 +194,9 @@ int RunSession(Command command, const std::string& name, const Options& options,
       std::fprintf(stderr, "%s: %s: recording to %s instead\n", name.c_str(), choice.notice.c_str(),
                    Names(recorder->outputs()).c_str());
     }
+    // Only now: the files' creation (a FIFO waits for its reader) stays open to Ctrl-C.
+    interrupts = std::make_unique<InterruptWatch>();
+    recorder->WatchStops(interrupts->fd());
     progress = std::make_unique<ProgressLine>(stderr);
     display.Add(recorder.get());
     display.Add(progress.get());
