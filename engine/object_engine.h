@@ -6,12 +6,13 @@
 // Its rotation matrix, polygon buffers and edge walkers are members: one operation runs at a time,
 // from the main loop only. The owner keeps every projected corner inside columns 0..319 and rows
 // 0..198 (the cube stays within columns 119..261, rows 23..156) and every depth positive; then
-// nothing is clipped. Inputs beyond that never take the engine outside the PC: what a fill, a line
-// or a clear would put outside the 320x200 screen (or work buffer) is left out, angles are taken
-// modulo a turn, counts and vertex numbers beyond the record are cut, and a vertex at depth 0 is
-// put on the centre; each is logged as an out-of-range fault. Pixels left on the screen keep the
-// values the whole fill would give them. Work buffers and textures are whole DOS blocks, passed
-// by segment.
+// nothing is clipped. Inputs beyond that never take the engine outside its page or work buffer:
+// what a fill or a line would put outside the 320x200 screen is left out (a diagonal's word store
+// and the dirty rectangle's clear run on past a row's end as on the real machine, and are cut
+// only at the end of the buffer or page), angles are taken modulo a turn, counts and vertex
+// numbers beyond the record are cut, and a vertex at depth 0 is put on the centre; each is logged
+// as an out-of-range fault. Pixels left on the screen keep the values the whole fill would give
+// them. Work buffers and textures are whole DOS blocks, passed by segment.
 #pragma once
 
 #include <array>

@@ -45,7 +45,7 @@ struct Cube {
   std::int32_t position[3] = {0, 0, 80};
   int face_vertex_override = -1;  // a vertex number written into face 5's corner 2
   int depth_zero_vertex = -1;     // a vertex moved to depth 0
-  int dirty_min_x = 0x7FFF;       // the page-0 rectangle's minX (the rest empty unless set)
+  int dirty_rect[4] = {0x7FFF, 0x7FFF, -0x8000, -0x8000};  // page 0's: min x, y, max x, y
 };
 
 // Set-up byte (bit 0 unchained), the three block choices, then the record.
@@ -75,10 +75,7 @@ Writer Start(bool unchained, const Cube& c, int buffer = 1, int texture = 3, int
   for (const int a : c.angles) w.U16(a);
   for (const int s : {4, 7, -5}) w.U16(s);
   for (const std::int32_t p : c.position) w.I32(p);
-  w.U16(c.dirty_min_x);
-  w.U16(c.dirty_min_x == 0x7FFF ? 0x7FFF : 40);
-  w.U16(c.dirty_min_x == 0x7FFF ? -0x8000 : 100);
-  w.U16(c.dirty_min_x == 0x7FFF ? -0x8000 : 120);
+  for (const int v : c.dirty_rect) w.U16(v);
   for (const int v : {0x7FFF, 0x7FFF, -0x8000, -0x8000}) w.U16(v);
   return w;
 }
@@ -135,6 +132,51 @@ Writer WildPieces() {
   return w;
 }
 
+// A face two pixels thick across one edge of the screen, through every fill piece and as lines:
+// the walkers' one-row delays cross its sides over where it leaves the screen.
+Writer SliverPieces(std::initializer_list<int> xy) {
+  Writer w = Start(true, Cube{});
+  w.Ops({Op::kFillQuadFlat});
+  w.Corners(xy);
+  w.U8(7);
+  w.Ops({Op::kFillQuadGouraud});
+  w.Corners(xy);
+  w.U8(0), w.U8(40), w.U8(80), w.U8(120);
+  w.Ops({Op::kFillQuadTextured});
+  w.Corners(xy);
+  w.U8(64);
+  w.Ops({Op::kFillQuadAdditiveTextured});
+  w.Corners(xy);
+  w.U8(1);
+  w.Ops({Op::kFillQuadAdditiveGouraud});
+  w.Corners(xy);
+  w.U8(0), w.U8(40), w.U8(80), w.U8(120), w.U8(1);
+  const std::vector<int> c(xy);
+  for (int k = 0; k < 4; ++k) {
+    w.Ops({Op::kDrawLine});
+    w.U16(c[2 * k]), w.U16(c[2 * k + 1]), w.U16(c[(2 * k + 2) % 8]), w.U16(c[(2 * k + 3) % 8]);
+    w.U8(60);
+  }
+  return w;
+}
+
+// Stores that run on past a row's end: diagonals' words at column 319, the last one past the
+// buffer's end, and a dirty rectangle in the page's bottom right corner.
+Writer RowEnds() {
+  Cube corner;
+  corner.dirty_rect[0] = 300, corner.dirty_rect[1] = 190;
+  corner.dirty_rect[2] = 319, corner.dirty_rect[3] = 199;
+  Writer w = Start(true, corner);
+  w.Ops({Op::kDrawLine});
+  w.U16(317), w.U16(10), w.U16(319), w.U16(12), w.U8(60);
+  w.Ops({Op::kDrawLine});
+  w.U16(319), w.U16(20), w.U16(317), w.U16(22), w.U8(60);
+  w.Ops({Op::kDrawLine});
+  w.U16(317), w.U16(197), w.U16(319), w.U16(199), w.U8(60);
+  w.Ops({Op::kClearDirtyRect});
+  return w;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -157,7 +199,8 @@ int main(int argc, char** argv) {
   beyond_record.face_vertex_override = 200;
   beyond_record.angles[0] = 5000, beyond_record.angles[1] = -3;
   Cube dirty_left;
-  dirty_left.dirty_min_x = -300;
+  dirty_left.dirty_rect[0] = -300, dirty_left.dirty_rect[1] = 40;
+  dirty_left.dirty_rect[2] = 100, dirty_left.dirty_rect[3] = 120;
   const std::pair<const char*, Writer> seeds[] = {
       {"page-front", PageFrames(Cube{})},
       {"page-turned", PageFrames(turned)},
@@ -171,6 +214,11 @@ int main(int argc, char** argv) {
       {"buffer-close-up", BufferFrames(close_up)},
       {"buffer-outside-memory", BufferFrames(turned, 6, 8)},
       {"pieces-wild", WildPieces()},
+      {"pieces-sliver-left", SliverPieces({-12, 140, 66, 52, 68, 50, -10, 138})},
+      {"pieces-sliver-right", SliverPieces({331, 59, 253, 147, 251, 149, 329, 61})},
+      {"pieces-sliver-top", SliverPieces({60, -12, 148, 66, 150, 68, 62, -10})},
+      {"pieces-sliver-bottom", SliverPieces({259, 211, 171, 133, 169, 131, 257, 209})},
+      {"pieces-row-ends", RowEnds()},
   };
   for (const auto& [name, writer] : seeds) {
     std::ofstream out(folder / name, std::ios::binary);
