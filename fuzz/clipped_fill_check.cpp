@@ -87,10 +87,10 @@ class ReferencePc {
   std::uint16_t back_page_offset_ = 0;
   screen::PaletteBuffer palette_{};
   engine::ObjectEngine engine_{
-      cpu_, engine::EngineInputs{SharedEngineTables().sine, SharedEngineTables().cosine,
-                                 SharedEngineTables().rows, SharedEngineTables().planar_rows,
-                                 page_flag_, back_page_offset_, SharedEngineTables().bank,
-                                 palette_}};
+      cpu_,
+      engine::EngineInputs{SharedEngineTables().sine, SharedEngineTables().cosine,
+                           SharedEngineTables().rows, SharedEngineTables().planar_rows, page_flag_,
+                           back_page_offset_, SharedEngineTables().bank, palette_}};
 };
 
 ReferencePc& TheReferencePc() {
@@ -125,16 +125,17 @@ void CheckCutFill(const PieceCall& call, bool unchained, const MemorySnapshot& b
                   const MemorySnapshot& after) {
   const bool on_page = OnPage(call.fill);
   if (on_page && !unchained) return;
-  const PixelBox box = FillBox(
-      call.corners, call.fill == PieceFill::kFlat
-                        ? FillKind::kScanlines
-                        : (on_page ? FillKind::kColumns : FillKind::kRows));
+  const PixelBox box =
+      FillBox(call.corners, call.fill == PieceFill::kFlat
+                                ? FillKind::kScanlines
+                                : (on_page ? FillKind::kColumns : FillKind::kRows));
   if (box.Empty() || box.OnScreen()) return;
   int dx = 0;
   int dy = 0;
   if (!MoveOnto(box.x0, box.x1, kColumns, dx) || !MoveOnto(box.y0, box.y1, kRows, dy)) return;
 
-  const bool textured = call.fill == PieceFill::kTextured || call.fill == PieceFill::kAdditiveTextured;
+  const bool textured =
+      call.fill == PieceFill::kTextured || call.fill == PieceFill::kAdditiveTextured;
   const std::uint8_t* texture = nullptr;
   if (textured) {
     // A texture outside conventional memory draws nothing on either PC.
@@ -145,8 +146,8 @@ void CheckCutFill(const PieceCall& call, bool unchained, const MemorySnapshot& b
   if (!on_page) {
     if (buffer + kBufferBytes > kConventionalBytes) return;
     // A field read from the buffer being added to would see the fill's own sums.
-    if (textured && Overlap(vpc::Memory::Linear(call.texture, 0), kTextureBytes, buffer,
-                            kBufferBytes)) {
+    if (textured &&
+        Overlap(vpc::Memory::Linear(call.texture, 0), kTextureBytes, buffer, kBufferBytes)) {
       return;
     }
   }

@@ -20,7 +20,7 @@ enum class PieceFill { kFlat, kGouraud, kTextured, kAdditiveGouraud, kAdditiveTe
 struct PieceCall {
   PieceFill fill = PieceFill::kFlat;
   engine::FaceCorners corners{};
-  std::uint8_t colour = 0;                  // flat colour or bank base
+  std::uint8_t colour = 0;  // flat colour or bank base
   std::array<std::uint8_t, 4> intensities{};
   bool front = false;
   std::uint16_t texture = 0;  // the texture's or field's segment

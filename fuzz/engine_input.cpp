@@ -64,19 +64,32 @@ constexpr std::size_t kBlockArea = 0xA0000 - 0x20000;
 constexpr std::uint16_t kVideoSegment = 0xA000;
 
 constexpr const char* kOperationNames[] = {
-    "TransformObject",       "DrawFacesFlat",
-    "DrawFacesDepthShaded",  "DrawFacesGouraud",
-    "DrawFacesTextured",     "DrawFacesAdditiveTextured",
-    "DrawFacesAdditiveGouraud", "DrawBurningWireframe",
-    "DrawFadingWireframe",   "ClearDirtyRect",
-    "ClearObjectWindow",     "BuildPlasmaTexture",
-    "flip page",             "step angles",
-    "FillQuadFlat",          "FillSpanPlanar",
-    "FillQuadGouraud",       "FillQuadTextured",
-    "FillQuadAdditiveTextured", "FillQuadAdditiveGouraud",
-    "DrawLine",              "ApplyFireFilter",
-    "CopyFireWindow",        "CopyObjectWindow",
-    "ShadeFaceBank",         "CopyToScreen",
+    "TransformObject",
+    "DrawFacesFlat",
+    "DrawFacesDepthShaded",
+    "DrawFacesGouraud",
+    "DrawFacesTextured",
+    "DrawFacesAdditiveTextured",
+    "DrawFacesAdditiveGouraud",
+    "DrawBurningWireframe",
+    "DrawFadingWireframe",
+    "ClearDirtyRect",
+    "ClearObjectWindow",
+    "BuildPlasmaTexture",
+    "flip page",
+    "step angles",
+    "FillQuadFlat",
+    "FillSpanPlanar",
+    "FillQuadGouraud",
+    "FillQuadTextured",
+    "FillQuadAdditiveTextured",
+    "FillQuadAdditiveGouraud",
+    "DrawLine",
+    "ApplyFireFilter",
+    "CopyFireWindow",
+    "CopyObjectWindow",
+    "ShadeFaceBank",
+    "CopyToScreen",
 };
 static_assert(std::size(kOperationNames) == static_cast<std::size_t>(EngineOperation::kCount));
 
@@ -288,7 +301,8 @@ class EngineRun {
         break;
       }
       case Op::kFillQuadGouraud: {
-        PieceCall call{.fill = PieceFill::kGouraud, .corners = Corners(), .target = back_page_offset_};
+        PieceCall call{
+            .fill = PieceFill::kGouraud, .corners = Corners(), .target = back_page_offset_};
         call.intensities = Intensities();
         AllowPiece(call, FillKind::kColumns);
         engine_.FillQuadGouraud(call.corners, call.intensities);
@@ -296,7 +310,8 @@ class EngineRun {
         break;
       }
       case Op::kFillQuadTextured: {
-        PieceCall call{.fill = PieceFill::kTextured, .corners = Corners(), .target = back_page_offset_};
+        PieceCall call{
+            .fill = PieceFill::kTextured, .corners = Corners(), .target = back_page_offset_};
         call.colour = in_.U8();
         call.texture = texture_;
         AllowPiece(call, FillKind::kColumns);
@@ -305,7 +320,8 @@ class EngineRun {
         break;
       }
       case Op::kFillQuadAdditiveTextured: {
-        PieceCall call{.fill = PieceFill::kAdditiveTextured, .corners = Corners(), .target = buffer_};
+        PieceCall call{
+            .fill = PieceFill::kAdditiveTextured, .corners = Corners(), .target = buffer_};
         call.front = (in_.U8() & 1) != 0;
         call.texture = field_;
         AllowPiece(call, FillKind::kRows);
@@ -314,7 +330,8 @@ class EngineRun {
         break;
       }
       case Op::kFillQuadAdditiveGouraud: {
-        PieceCall call{.fill = PieceFill::kAdditiveGouraud, .corners = Corners(), .target = buffer_};
+        PieceCall call{
+            .fill = PieceFill::kAdditiveGouraud, .corners = Corners(), .target = buffer_};
         call.intensities = Intensities();
         call.front = (in_.U8() & 1) != 0;
         AllowPiece(call, FillKind::kRows);
@@ -392,10 +409,10 @@ class EngineRun {
   std::vector<std::uint8_t> picture_ = std::vector<std::uint8_t>(64000, 0x5A);
   engine::ObjectRecord obj_;
   engine::ObjectEngine engine_{
-      cpu_, engine::EngineInputs{SharedEngineTables().sine, SharedEngineTables().cosine,
-                                 SharedEngineTables().rows, SharedEngineTables().planar_rows,
-                                 page_flag_, back_page_offset_, SharedEngineTables().bank,
-                                 palette_}};
+      cpu_,
+      engine::EngineInputs{SharedEngineTables().sine, SharedEngineTables().cosine,
+                           SharedEngineTables().rows, SharedEngineTables().planar_rows, page_flag_,
+                           back_page_offset_, SharedEngineTables().bank, palette_}};
 };
 
 }  // namespace

@@ -61,7 +61,8 @@ void WriteAllowance::AllowVideoStore(std::uint16_t offset, std::uint8_t planes) 
   if (chained_) {
     // Chain-4: the byte's own plane, at its address with the two low bits cleared.
     const int plane = offset & 3;
-    if ((planes >> plane) & 1) planes_[(offset & 0xFFFCu) * 4u + static_cast<unsigned>(plane)] = stamp_;
+    if ((planes >> plane) & 1)
+      planes_[(offset & 0xFFFCu) * 4u + static_cast<unsigned>(plane)] = stamp_;
     return;
   }
   for (int p = 0; p < 4; ++p) {

@@ -51,7 +51,9 @@ class WriteAllowance {
   bool PlaneAllowed(int plane, std::uint16_t location) const {
     return planes_[location * 4u + static_cast<std::uint32_t>(plane)] == stamp_;
   }
-  bool PaletteAllowed(int entry) const { return palette_[static_cast<std::size_t>(entry)] == stamp_; }
+  bool PaletteAllowed(int entry) const {
+    return palette_[static_cast<std::size_t>(entry)] == stamp_;
+  }
 
  private:
   void AllowLinear(std::uint32_t linear, std::size_t count, std::uint8_t planes);
