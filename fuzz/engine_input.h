@@ -55,9 +55,10 @@ enum class EngineOperation : std::uint8_t {
   kCount
 };
 
-// Runs one input; returns the number of operations run. A crash, a sanitizer report, or a fault
+// Runs one input; returns the number of operations run. A crash, a sanitizer report, a fault
 // the engine should never cause (any but out-of-range ones, and wild addresses only when a block
-// outside conventional memory was chosen) aborts.
+// outside conventional memory was chosen), or a byte changed outside what a call draws on (the
+// memory oracle, memory_oracle.h) aborts.
 int RunEngineInput(const std::uint8_t* data, std::size_t size);
 
 }  // namespace fuzz
