@@ -191,6 +191,7 @@ FfmpegPipe::FfmpegPipe(const Settings& settings)
                                         "-hide_banner",
                                         "-loglevel",
                                         "error",
+                                        "-nostats",  // so that anything it says is an error
                                         "-nostdin",
                                         "-y",
                                         "-f",
