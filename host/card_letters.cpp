@@ -104,8 +104,8 @@ std::optional<std::string> CardMismatchNotice(const std::vector<std::string>& ar
   if (port_index >= 0 && IsCardPort(port) && port != card.port) {
     notice = "port letter '" + arguments[0].substr(0, 1) + "' asks for " + Hex(port) +
              ", but the card is at " + Hex(card.port) +
-             " (--card-port and --card-irq place the card, not the letters): the programs will "
-             "not find it and their music never starts";
+             " (--card-port places the card, not the letter): the programs will not find it and "
+             "their music never starts";
   }
   // The card's line is chosen by the program through a register, so the letter wins.
   if (IsCardIrq(line) && line != card.irq) {

@@ -280,7 +280,7 @@ ParseStatus ParseOptions(Command command, int argc, char** argv, Options& option
           return ParseStatus::kError;
         }
         options.card_port = port;
-        options.card_given = true;
+        options.card_port_given = true;
         break;
       }
       case kCardIrq: {
@@ -290,7 +290,7 @@ ParseStatus ParseOptions(Command command, int argc, char** argv, Options& option
           return ParseStatus::kError;
         }
         options.card_irq = irq;
-        options.card_given = true;
+        options.card_irq_given = true;
         break;
       }
       default:  // getopt_long has already said what it did not understand

@@ -31,7 +31,8 @@ struct Options {
   bool cold = false;                    // program only: no catch-up, a freshly booted PC
   std::uint16_t card_port = 0x220;
   int card_irq = 11;
-  bool card_given = false;                 // --card-port or --card-irq was on the command line
+  bool card_port_given = false;            // --card-port was on the command line
+  bool card_irq_given = false;             // --card-irq was on the command line
   std::vector<std::string> dos_arguments;  // program only
 };
 

@@ -103,12 +103,13 @@ int RunSession(Command command, const std::string& name, const Options& options,
       std::fprintf(stderr, "%s: this program is not part of this build\n", name.c_str());
       return HostFailed(name);
     }
-    // Alone on its own PC, the program gets a card jumpered the way its letters say.
-    if (!options.card_given && options.dos_arguments.size() >= 2) {
+    // Alone on its own PC, the program gets a card jumpered the way its letters say, but for
+    // what an option sets itself.
+    if (options.dos_arguments.size() >= 2) {
       if (const auto jumpers =
               DecodeCardLetters(options.dos_arguments[0], options.dos_arguments[1])) {
-        config.card_port = jumpers->port;
-        config.card_irq = jumpers->irq;
+        if (!options.card_port_given) config.card_port = jumpers->port;
+        if (!options.card_irq_given) config.card_irq = jumpers->irq;
       }
     }
     if (const auto notice = UnraisableLineNotice(options.dos_arguments, entry->argument_count)) {

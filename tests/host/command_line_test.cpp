@@ -133,7 +133,7 @@ TEST(CommandLine, ReadsEveryOption) {
   EXPECT_EQ(o.screenshot_times, (std::vector<vpc::Nanos>{2 * vpc::kSecond, 60'500'000'000}));
   EXPECT_EQ(o.screenshot_folder.string(), "shots");
   EXPECT_TRUE(o.fullscreen && o.headless && o.overwrite && o.smooth && o.skip_end_scroller &&
-              o.card_given);
+              o.card_port_given && o.card_irq_given);
   EXPECT_EQ(o.time_limit, 1'500'000'000);
   EXPECT_EQ(o.card_port, 0x260);
   EXPECT_EQ(o.card_irq, 7);
@@ -146,7 +146,7 @@ TEST(CommandLine, AProgramKeepsItsDosArgumentsAsGiven) {
       Parse(host::Command::kProgram, {"g", "--seconds", "4", "k", "--cold", "--", "-1"});
   ASSERT_EQ(parsed.status, host::ParseStatus::kRun) << parsed.error;
   EXPECT_EQ(parsed.options.dos_arguments, (std::vector<std::string>{"g", "k", "-1"}));
-  EXPECT_FALSE(parsed.options.card_given);
+  EXPECT_FALSE(parsed.options.card_port_given || parsed.options.card_irq_given);
   EXPECT_TRUE(parsed.options.cold);
   EXPECT_FALSE(Parse(host::Command::kProgram, {"g", "k"}).options.cold);
 }

@@ -136,6 +136,12 @@ const Call kCalls[] = {
      ""},
     {"IrqOptionAgainstTheLetters", "opening", std::string(kRun) + " --card-irq 5 f o", 0,
      "opening: interrupt letter 'o' asks for line 11, not line 5 (--card-irq)", "recorded", ""},
+    // An option places only what it names: the port still comes from the letter 'g' (230h), so
+    // the music starts and the caught-up opening ends.
+    {"IrqOptionAloneLeavesThePortToTheLetter", "rotozoom",
+     "--data {data} --record {dir}/run.y4m --seconds 0.05 --card-irq 5 g o", 0,
+     "interrupt letter 'o' asks for line 11", "rotozoom: recorded", "", false,
+     "but the card is at"},
     {"RandomDataFile", "landscape", "--data {dir}/random --record {dir}/run.y4m --seconds 3 f o", 4,
      "", "opening, run unseen before landscape, has not ended after 15:44", ""},
     {"DataFileRefusedInTheCatchUp", "landscape", "--data {dir}/short --record {dir}/run.y4m f o", 4,
