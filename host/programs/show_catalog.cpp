@@ -29,7 +29,7 @@ vpc::Nanos LengthOf(std::string_view name) {
     const char* name;
     int seconds;
   };
-  constexpr Length kLengths[] = {{"opening", 53},    {"rotozoom", 236},  {"tunnel", 54},
+  constexpr Length kLengths[] = {{"opening", 54},    {"rotozoom", 236},  {"tunnel", 54},
                                  {"greetings", 165}, {"landscape", 150}, {"credits", 201}};
   for (const Length& length : kLengths) {
     if (name == length.name) return length.seconds * vpc::kSecond;

@@ -235,8 +235,10 @@ void ExpectScenesInOrder(WatchedRun& run) {
   }
 }
 
-// Each scene that a song point starts begins within a frame of that point's row step (the cube's
-// paged states wait a page flip, at most two retraces at 70 Hz).
+// Each scene that a song point starts begins within two frames of that point's row step: a loop
+// that reads the song once a frame sees it a frame late at most, unless the player's voice update
+// (8 ms after a row step) runs across the short retrace pulse, so that the retrace wait misses it
+// and ends one frame later. The cube's paged states wait a page flip, at most two retraces.
 void ExpectScenesOnTheirMusicPoints(WatchedRun& run) {
   SCOPED_TRACE("ExpectScenesOnTheirMusicPoints");
   struct Point {
@@ -246,8 +248,8 @@ void ExpectScenesOnTheirMusicPoints(WatchedRun& run) {
   };
   const vpc::Nanos frame = vpc::kSecond / 70 + vpc::kMillisecond;
   const Point points[] = {
-      {Scene::kScroller, 1, 0, frame},
-      {Scene::kTwisterFadeOut, 6, 0, frame},
+      {Scene::kScroller, 1, 0, 2 * frame},
+      {Scene::kTwisterFadeOut, 6, 0, 2 * frame},
       {Scene::kCubeBackdrop, 9, 32, vpc::kMillisecond},
       {Scene::kCubeFlat, 10, 0, vpc::kMillisecond},
       {Scene::kCubeDepthShaded, 11, 0, 2 * frame},
@@ -255,10 +257,10 @@ void ExpectScenesOnTheirMusicPoints(WatchedRun& run) {
       {Scene::kCubeTextured, 13, 0, 2 * frame},
       {Scene::kCubePlasmaTextured, 15, 0, 2 * frame},
       {Scene::kCubeAdditiveTextured, 17, 0, 2 * frame},
-      {Scene::kCubeAdditiveGouraud, 19, 0, frame},
-      {Scene::kCubeBurningWireframe, 21, 0, frame},
-      {Scene::kCubeFadingWireframe, 23, 0, frame},
-      {Scene::kCubeEnding, 24, 60, frame},
+      {Scene::kCubeAdditiveGouraud, 19, 0, 2 * frame},
+      {Scene::kCubeBurningWireframe, 21, 0, 2 * frame},
+      {Scene::kCubeFadingWireframe, 23, 0, 2 * frame},
+      {Scene::kCubeEnding, 24, 60, 2 * frame},
   };
   for (const Point& p : points) {
     const vpc::Nanos row_step = run.RowAt(p.position, p.row);

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <map>
+#include <string>
 
 namespace {
 
@@ -82,6 +84,50 @@ TEST(SampleSynth, PitchedKindsRepeatEverySixtyFourSamples) {
     };
     EXPECT_GT(correlation(composer::kCycleSamples), 0.9) << kind.name;
     EXPECT_LT(correlation(composer::kCycleSamples / 2), 0.5) << kind.name;
+  }
+}
+
+// The instruments a song's last notes die away on. A one-shot given a length is that long and its
+// own decay runs on; a sustained kind given a release plays its loop once through and on, falling
+// 60 dB, and ends on 0; a quiet copy keeps its loop at a fraction of the peak.
+TEST(SampleSynth, LastNotesRingOutOrFadeBelowTheSoftestStep) {
+  struct Case {
+    const char* kind;
+    std::map<std::string, double> params;
+    int length;  // bytes, about (0: any)
+    bool loops;
+    int peak;
+  };
+  const int second = static_cast<int>(composer::kSampleRateAtC3);
+  const Case cases[] = {
+      {"bell", {{"length", 2.0}}, 2 * second, false, 112},
+      {"crash", {{"length", 3.0}}, 3 * second, false, 112},
+      {"pad", {{"release", 1.5}, {"decay", 0.5}}, 1024 + 3 * second / 2, false, 112},
+      {"bass", {{"release", 0.5}}, 1024 + second / 2, false, 112},
+      {"pad", {{"level", 0.125}}, 0, true, 14},
+      {"bass", {{"level", 0.125}}, 0, true, 14},
+  };
+  composer::SampleSynth synth;
+  for (const Case& c : cases) {
+    modfile::Sample sample;
+    std::string error;
+    ASSERT_TRUE(synth.Make(c.kind, c.params, &sample, &error)) << c.kind << ": " << error;
+    const int size = static_cast<int>(sample.data.size());
+    if (c.length > 0) {
+      EXPECT_NEAR(size, c.length, 4) << c.kind;
+    }
+    EXPECT_EQ(sample.loop_length_words > 1, c.loops) << c.kind;
+    int peak = 0;
+    for (std::int8_t v : sample.data) peak = std::max(peak, std::abs(static_cast<int>(v)));
+    EXPECT_EQ(peak, c.peak) << c.kind;
+    if (c.loops) continue;
+    EXPECT_EQ(sample.data.back(), 0) << c.kind;
+    // The last tenth is far below the peak: the note has died away, not been cut.
+    int tail = 0;
+    for (int i = size - size / 10; i < size; ++i) {
+      tail = std::max(tail, std::abs(static_cast<int>(sample.data[i])));
+    }
+    EXPECT_LE(tail, 1) << c.kind;
   }
 }
 

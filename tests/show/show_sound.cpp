@@ -102,8 +102,7 @@ std::vector<Span> SoundLog::QuietStretches(double dbfs, double min_length) const
   const std::size_t windows = buckets_.size() / kWindowBuckets;
   for (std::size_t w = 0; w <= windows; ++w) {
     const double at = static_cast<double>(w * kWindowBuckets) * kBucket;
-    const bool quiet =
-        w < windows && LevelOf(at, at + kWindowBuckets * kBucket).rms_dbfs < dbfs;
+    const bool quiet = w < windows && LevelOf(at, at + kWindowBuckets * kBucket).rms_dbfs < dbfs;
     if (quiet && start < 0) start = at;
     if (!quiet && start >= 0) {
       if (at - start >= min_length) out.push_back({start, at - start});

@@ -75,11 +75,21 @@ int main(int argc, char** argv) {
                             {nullptr, 0, nullptr, 0}};
   for (int c; (c = getopt_long(argc, argv, "", options, nullptr)) != -1;) {
     switch (c) {
-      case 'd': data = optarg; break;
-      case 'w': wav_path = optarg; break;
-      case 'k': skip_end_scroller = true; break;
-      case 'h': Usage(stdout); return 0;
-      default: Usage(stderr); return 2;
+      case 'd':
+        data = optarg;
+        break;
+      case 'w':
+        wav_path = optarg;
+        break;
+      case 'k':
+        skip_end_scroller = true;
+        break;
+      case 'h':
+        Usage(stdout);
+        return 0;
+      default:
+        Usage(stderr);
+        return 2;
     }
   }
   if (data.empty() || optind != argc) {
@@ -119,10 +129,11 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  std::printf("Each program's end: the level in the 30 ms before the card falls silent and in the\n"
-              "30 ms before the sound falls below %.0f dBFS (rms / peak, dBFS), the length of the\n"
-              "quiet stretch before and after the exit and of the digital silence (s).\n",
-              show_sound::kQuietDbfs);
+  std::printf(
+      "Each program's end: the level in the 30 ms before the card falls silent and in the\n"
+      "30 ms before the sound falls below %.0f dBFS (rms / peak, dBFS), the length of the\n"
+      "quiet stretch before and after the exit and of the digital silence (s).\n",
+      show_sound::kQuietDbfs);
   std::printf("%-10s %9s %15s %15s %6s %6s %7s   %s\n", "program", "exit", "before silence",
               "before quiet", "quiet", "after", "silent", "song at the exit");
   for (std::size_t i = 0; i < sound.ends.size(); ++i) {

@@ -37,6 +37,7 @@ struct Exception {
 
 const std::vector<Exception>& Exceptions() {
   static const std::vector<Exception> exceptions = {
+      {"rotozoom", 2.7, "the title's grey fade sets 255 entries a frame, as a voice update comes"},
       {"rotozoom", 6.3, "the title's grey pulse sets 255 entries a frame, four port writes each"},
       {"rotozoom", 140.7, "the change of effect loads a picture and its palette in one frame"},
       {"greetings", 31.4, "a scene change writes the palette more than once in one frame"},

@@ -27,8 +27,23 @@ void FadeOutTail(std::vector<double>& wave) {
   }
 }
 
-// Scales to the common peak and rounds into signed bytes; the length is made even because the
-// format counts words.
+// Turns a sustained sound into a one-shot for a last note that dies away by itself: its loop
+// runs on while it falls 60 dB in `tail` samples, far below the 8-bit floor, so that no volume
+// step is left to hear where it ends.
+void DieAway(Shape& shape, int tail) {
+  const int start = shape.loop_start;
+  const std::vector<double> loop(shape.wave.begin() + start,
+                                 shape.wave.begin() + start + shape.loop_length);
+  shape.wave.resize(start);
+  for (int i = 0; i < tail; ++i) {
+    shape.wave.push_back(loop[i % loop.size()] * std::pow(10.0, -3.0 * i / tail));
+  }
+  shape.loop_start = 0;
+  shape.loop_length = 0;
+}
+
+// Scales to the common peak (times `level`) and rounds into signed bytes; the length is made even
+// because the format counts words.
 //
 // Every sample begins on 0 and every one-shot ends on 0: a voice at rest goes on sounding the
 // byte it rests on, a played-out one its sample's last byte and an idle one the first byte of
@@ -39,7 +54,7 @@ void FadeOutTail(std::vector<double>& wave) {
 // meets the byte the loop goes back to. (For a loop from byte 0 it copies the last byte instead,
 // and the wrap would jump.) A loop from 0 is therefore moved two bytes on, behind a 0 and a step
 // halfway to its first byte.
-modfile::Sample ToSample(Shape shape) {
+modfile::Sample ToSample(Shape shape, double level) {
   const bool looped = shape.loop_length > 0;
   if (looped) {
     shape.wave.resize(shape.loop_start + shape.loop_length);
@@ -50,7 +65,7 @@ modfile::Sample ToSample(Shape shape) {
   for (double v : shape.wave) peak = std::max(peak, std::fabs(v));
   std::vector<std::int8_t> bytes;
   for (double v : shape.wave)
-    bytes.push_back(static_cast<std::int8_t>(std::lround(v / peak * kPeak)));
+    bytes.push_back(static_cast<std::int8_t>(std::lround(v / peak * kPeak * level)));
 
   int loop_start = shape.loop_start;
   if (looped && loop_start % 2 != 0) {
@@ -96,7 +111,8 @@ double SampleSynth::Noise() {
 
 bool SampleSynth::Make(const std::string& kind, const std::map<std::string, double>& params,
                        modfile::Sample* sample, std::string* error) {
-  static const std::set<std::string> kKeys = {"bright", "decay", "length", "detune", "tone"};
+  static const std::set<std::string> kKeys = {"bright", "decay",   "length", "detune",
+                                              "tone",   "release", "level"};
   for (const auto& [key, value] : params) {
     if (kKeys.count(key) == 0) {
       *error = "unknown instrument parameter '" + key + "'";
@@ -108,10 +124,12 @@ bool SampleSynth::Make(const std::string& kind, const std::map<std::string, doub
   const double decay = Param(params, "decay", 1.0);
   Shape shape;
   auto seconds = [&](double s) { return static_cast<int>(s * rate); };
+  // A one-shot's length: the kind's own, unless the score lets it ring longer (or cuts it short).
+  auto one_shot = [&](double own) { return seconds(Param(params, "length", own * decay)); };
 
   if (kind == "kick") {
     // A falling sine: the pitch drop is the punch, the slow tail the body.
-    const int n = seconds(0.32 * decay);
+    const int n = one_shot(0.32);
     double phase = 0;
     for (int i = 0; i < n; ++i) {
       const double t = i / rate;
@@ -122,7 +140,7 @@ bool SampleSynth::Make(const std::string& kind, const std::map<std::string, doub
     }
   } else if (kind == "snare" || kind == "clap") {
     const bool clap = kind == "clap";
-    const int n = seconds(0.26 * decay);
+    const int n = one_shot(0.26);
     double low = 0, band = 0;
     for (int i = 0; i < n; ++i) {
       const double t = i / rate;
@@ -143,7 +161,7 @@ bool SampleSynth::Make(const std::string& kind, const std::map<std::string, doub
   } else if (kind == "hat" || kind == "openhat" || kind == "crash") {
     const double length = kind == "hat" ? 0.07 : (kind == "openhat" ? 0.32 : 1.1);
     const double tau = kind == "hat" ? 0.018 : (kind == "openhat" ? 0.09 : 0.38);
-    const int n = seconds(length * decay);
+    const int n = one_shot(length);
     double previous = 0, previous2 = 0;
     for (int i = 0; i < n; ++i) {
       const double t = i / rate;
@@ -225,7 +243,7 @@ bool SampleSynth::Make(const std::string& kind, const std::map<std::string, doub
     shape.loop_length = loop;
   } else if (kind == "pluck") {
     // Each partial dies away faster the higher it is: a plucked string's darkening.
-    const int n = seconds(0.5 * decay);
+    const int n = one_shot(0.5);
     for (int i = 0; i < n; ++i) {
       const double t = i / rate;
       const double x = static_cast<double>(i) / kCycleSamples;
@@ -237,7 +255,7 @@ bool SampleSynth::Make(const std::string& kind, const std::map<std::string, doub
     }
   } else if (kind == "bell") {
     // Two-operator FM with a 7:2 ratio: inharmonic, glassy, fading.
-    const int n = seconds(0.9 * decay);
+    const int n = one_shot(0.9);
     const double f = rate / kCycleSamples;
     for (int i = 0; i < n; ++i) {
       const double t = i / rate;
@@ -250,7 +268,9 @@ bool SampleSynth::Make(const std::string& kind, const std::map<std::string, doub
     *error = "unknown instrument kind '" + kind + "'";
     return false;
   }
-  *sample = ToSample(shape);
+  const double release = Param(params, "release", 0.0);
+  if (release > 0 && shape.loop_length > 0) DieAway(shape, seconds(release));
+  *sample = ToSample(shape, Param(params, "level", 1.0));
   sample->name = kind;
   return true;
 }

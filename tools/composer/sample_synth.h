@@ -20,8 +20,13 @@ inline constexpr int kCycleSamples = 64;
 class SampleSynth {
  public:
   // Known kinds: kick, snare, clap, hat, openhat, crash, bass, subbass, pad, choir, lead, pluck,
-  // bell, noise. `params` tweak a kind (e.g. "bright", "decay", "length"); unknown keys are errors.
-  // Returns false and sets *error for an unknown kind or parameter.
+  // bell, noise. `params` tweak a kind (e.g. "bright", "decay"); unknown keys are errors.
+  // "length" sets a one-shot's length in seconds at C-3's rate (its decay runs on unchanged), and
+  // "release" turns a sustained kind into a one-shot whose loop runs on while it falls 60 dB in
+  // that many seconds. "level" scales the peak: a quiet copy of a sustained sound lets volume
+  // slides fade it on below the softest step of the loud one (volume 1 of 64 is only 37 dB down),
+  // at the cost of 8-bit resolution. Returns false and sets *error for an unknown kind or
+  // parameter.
   bool Make(const std::string& kind, const std::map<std::string, double>& params,
             modfile::Sample* sample, std::string* error);
 
