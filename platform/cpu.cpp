@@ -1,6 +1,7 @@
 #include "platform/cpu.h"
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <utility>
 
@@ -55,7 +56,14 @@ void Cpu::WriteBlock(std::uint16_t segment, std::uint16_t offset, const std::uin
     if (std::uint8_t* plain = linear + run <= Memory::kVideoStart
                                   ? memory.Conventional(linear, run)
                                   : nullptr) {
-      std::copy(bytes, bytes + run, plain);
+      if (std::less<const std::uint8_t*>{}(bytes, plain) &&
+          std::less<const std::uint8_t*>{}(plain, bytes + run)) {
+        // The source runs just behind the destination: like rep movsb, each byte is stored before
+        // the next is read, so the move hands on bytes it has stored itself.
+        for (std::size_t i = 0; i < run; ++i) plain[i] = bytes[i];
+      } else {
+        std::copy(bytes, bytes + run, plain);
+      }
     } else if (linear >= Memory::kVideoStart && linear + run <= Memory::kVideoEnd &&
                memory.video() != nullptr) {
       memory.video()->WriteBlock(linear - Memory::kVideoStart, bytes, run);

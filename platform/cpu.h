@@ -41,7 +41,9 @@ class Cpu {
   void Write16(std::uint16_t segment, std::uint16_t offset, std::uint16_t value);
   void Write32(std::uint16_t segment, std::uint16_t offset, std::uint32_t value);
 
-  // String moves (rep movsb/stosb) within one segment: the offset wraps at 64 KB.
+  // String moves (rep movsb/stosb) within one segment: the offset wraps at 64 KB. Bytes are
+  // stored upward one after the other, so a source in the PC's memory (from Conventional) that
+  // starts below the destination and overlaps it repeats what the move has already stored.
   void WriteBlock(std::uint16_t segment, std::uint16_t offset, const std::uint8_t* bytes,
                   std::size_t count);
   void ReadBlock(std::uint16_t segment, std::uint16_t offset, std::uint8_t* bytes,
