@@ -6,6 +6,7 @@
 #include "parts/frame/vga_registers.h"
 #include "parts/rotozoom/effects.h"
 #include "parts/rotozoom/palette_ramps.h"
+#include "parts/rotozoom/pattern_motion.h"
 #include "parts/rotozoom/renderers.h"
 
 namespace rotozoom {
@@ -28,12 +29,7 @@ constexpr std::array<Ramp, 5> kSet3 = {{{0, 31, kBlack, kBlack},
                                         {192, 255, {50, 50, 33}, kBlack}}};
 
 struct PatternState {
-  int a = 124, b = 124;  // sine and cosine indices; they move together
-  int z = 124;           // zoom index into the half sine
-  std::uint16_t u = 0x8F00, v = 0x6100;
-  int turns = 0;   // T: ticks that ended with Z = 0
-  int passes = 0;  // P: ticks that ended with Z = 0 or 1
-  int speed = 1;   // G
+  PatternMotion motion;
   int palette_state = 0;
   int flash = 0;            // F
   std::uint16_t ramp = 16;  // R: the zoom from position 30 on is R x 128
@@ -47,38 +43,17 @@ class PatternRotozoom {
   void Run();
 
  private:
-  void Tick();
   std::int16_t Zoom(std::uint16_t position) const;
 
   RotozoomContext& ctx_;
   std::array<std::int16_t, 256>& cosine_;
-  std::array<std::int16_t, 4> saved_cosine_{};
   PatternState s_;
 };
 
-void PatternRotozoom::Tick() {
-  if (s_.turns > 3) s_.speed = 2;
-  const int spin = s_.passes > 7 ? 2 * s_.turns : s_.turns >> 1;
-  s_.a -= spin;
-  s_.b -= spin;
-  if (s_.turns == 4) {
-    for (int i = 0; i < 4; ++i) cosine_[i] = saved_cosine_[i];
-  }
-  s_.z += s_.speed;
-  if (s_.passes > 7 && ctx_.player.PlayerGetRow() == 16) s_.z = 124;
-  while (s_.a < 0) s_.a += kTurn;
-  while (s_.b < 0) s_.b += kTurn;
-  if (s_.z >= kTurn) s_.z -= kTurn;
-  s_.v = static_cast<std::uint16_t>(s_.v + 64);
-  s_.u = static_cast<std::uint16_t>(s_.u - 32);
-  if (s_.z == 0) ++s_.turns;
-  if (s_.z == 0 || s_.z == 1) ++s_.passes;
-}
-
 std::int16_t PatternRotozoom::Zoom(std::uint16_t position) const {
   if (position < 24) {
-    return static_cast<std::int16_t>(
-        static_cast<std::uint16_t>((4 - s_.speed) * (ctx_.tables.zoom_table_248[s_.z] * 64)));
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(
+        (4 - s_.motion.speed) * (ctx_.tables.zoom_table_248[s_.motion.z] * 64)));
   }
   if (position >= 30) return static_cast<std::int16_t>(static_cast<std::uint16_t>(s_.ramp * 128));
   return 0x1800;
@@ -88,17 +63,14 @@ void PatternRotozoom::Run() {
   vpc::Cpu& cpu = ctx_.cpu;
   player::Player& player = ctx_.player;
   SetRowHeight(cpu, kLowResolutionMode);
-  // While turns 2 and 3 pass angle 0..3 the cosine nearly vanishes: the view collapses into a
-  // magnified quarter-turned smear for a tick. The table is mended from turn 4 on.
-  for (int i = 0; i < 4; ++i) {
-    saved_cosine_[i] = cosine_[i];
-    cosine_[i] = static_cast<std::int16_t>(i);
-  }
   s_ = PatternState{};
+  PatchCosine(s_.motion, cosine_);
   ctx_.screen.SetTickCount(1);
   while (true) {
     const std::uint16_t n = ctx_.screen.TakeTicks();
-    for (std::uint16_t i = 0; i < n; ++i) Tick();
+    for (std::uint16_t i = 0; i < n; ++i) {
+      PatternTick(s_.motion, cosine_, [&player] { return player.PlayerGetRow(); });
+    }
     ctx_.screen.WaitRetrace();
     if ((player.PlayerGetRow() & 7) == 0) s_.flash = 40;
     const std::uint16_t flash_position = player.PlayerGetPosition();
@@ -112,7 +84,7 @@ void PatternRotozoom::Run() {
       SetDacRamp(cpu, 0, 63, kBlack, peak);
       SetDacRamp(cpu, 64, 127, peak, kBlack);
     }
-    if (s_.turns == 1 && s_.palette_state == 0) {
+    if (s_.motion.turns == 1 && s_.palette_state == 0) {
       SetDacRamps(cpu, kSet1);
       s_.palette_state = 1;
     }
@@ -124,14 +96,14 @@ void PatternRotozoom::Run() {
       SetDacRamps(cpu, kSet3);
       s_.palette_state = 3;
     }
-    if (s_.turns == 0) {
+    if (s_.motion.turns == 0) {
       // Level (Z - 124) / 124 of the source, rising through the first turn of the zoom.
       WriteDacFormula(cpu, 0, 255,
-                      [&](int c, int k) { return ctx_.palette[c][k] * (s_.z - 124) / 124; });
+                      [&](int c, int k) { return ctx_.palette[c][k] * (s_.motion.z - 124) / 124; });
     }
     const std::uint16_t position = player.PlayerGetPosition();
-    DrawRotozoomToScreen(cpu, s_.u, s_.v, ctx_.tables.sine_table_248[s_.a], cosine_[s_.b],
-                         Zoom(position), ctx_.pattern_texture);
+    DrawRotozoomToScreen(cpu, s_.motion.u, s_.motion.v, ctx_.tables.sine_table_248[s_.motion.a],
+                         cosine_[s_.motion.b], Zoom(position), ctx_.pattern_texture);
     if (position >= 30) s_.ramp = static_cast<std::uint16_t>(s_.ramp + n);
     if (player.PlayerGetPosition() >= 34) break;
   }

@@ -6,6 +6,7 @@
 #include "parts/frame/vga_registers.h"
 #include "parts/rotozoom/effects.h"
 #include "parts/rotozoom/palette_ramps.h"
+#include "parts/rotozoom/plasma_walk.h"
 #include "parts/rotozoom/renderers.h"
 
 namespace rotozoom {
@@ -19,12 +20,6 @@ constexpr std::array<Ramp, 4> kPlasmaRamps = {{{0, 63, kBlack, {30, 40, 40}},
 constexpr int kFullLevel = 32;
 constexpr int kFadeDone = 34;  // past full: the fade has written its last step
 constexpr std::uint16_t kBandStep = 16;
-
-int Wrap(int i) {
-  while (i < 0) i += kTurn;
-  while (i >= kTurn) i -= kTurn;
-  return i;
-}
 
 std::uint16_t PathPoint(const RotozoomTables& t, int p) {
   return static_cast<std::uint16_t>(t.plasma_path_y[p] * 256 + t.plasma_path_x[p]);
@@ -57,30 +52,27 @@ void RunRotozoomPlasma(RotozoomContext& ctx) {
   }
   SetRowHeight(cpu, kLowResolutionMode);
 
-  int level = 0, p1 = 0, p2 = 124, w = 0;
+  int level = 0;
+  PlasmaWalk walk;
   ctx.screen.SetTickCount(1);
   do {
     const std::uint16_t n = ctx.screen.TakeTicks();
-    for (std::uint16_t i = 0; i < n; ++i) {
-      p1 += player.PlayerGetPosition() < 36 ? 1 : -1;
-      p2 += (p1 & 1) == 0 ? 2 : 1;
-      w += 2;
-      p1 = Wrap(p1), p2 = Wrap(p2), w = Wrap(w);
-    }
-    const std::uint16_t base = PathPoint(t, p1);
-    const auto delta = static_cast<std::uint16_t>(PathPoint(t, p2) - base);
+    for (std::uint16_t i = 0; i < n; ++i) WobbleTick(walk, player.PlayerGetPosition());
+    const std::uint16_t base = PathPoint(t, walk.p1);
+    const auto delta = static_cast<std::uint16_t>(PathPoint(t, walk.p2) - base);
     ctx.screen.WaitRetrace();
     FadeStep(ctx, level, n);
-    DrawPlasmaWobble(cpu, t, base, delta, static_cast<std::uint16_t>(w), ctx.plasma_texture);
+    DrawPlasmaWobble(cpu, t, base, delta, static_cast<std::uint16_t>(walk.w), ctx.plasma_texture);
   } while (player.PlayerGetPosition() < 38);
 
-  level = 0, p1 = 0, p2 = 0;
+  level = 0;
+  int p1 = 0, p2 = 0;
   do {
     const std::uint16_t n = ctx.screen.TakeTicks();
     for (std::uint16_t i = 0; i < n; ++i) {
       // On every eighth row the level drops toward white and climbs back by 2 a tick.
       if ((player.PlayerGetRow() & 7) == 0 && level > 12) level = 8;
-      p1 = Wrap(p1 + 2), p2 = Wrap(p2 - 2);
+      p1 = WrapTurn(p1 + 2), p2 = WrapTurn(p2 - 2);
     }
     const std::uint16_t base = PathPoint(t, p1);
     const auto delta = static_cast<std::uint16_t>(PathPoint(t, p2) - base);

@@ -6,6 +6,7 @@
 #include "parts/rotozoom/effects.h"
 #include "parts/rotozoom/palette_ramps.h"
 #include "parts/rotozoom/renderers.h"
+#include "parts/rotozoom/stripe_spin.h"
 
 namespace rotozoom {
 
@@ -40,26 +41,16 @@ void RunStripeRotozoom(RotozoomContext& ctx) {
     }
   }
   SetDacRamps(cpu, kStripes);
-  int a = 124, b = 124, d = 124, spin = 14;
-  std::uint16_t u = 0x7000, v = 0x6000;
+  StripeSpin spin;
   std::int16_t zoom = 0x3000;
   bool red = false;
   ctx.screen.SetTickCount(1);
   while (true) {
     const std::uint16_t n = ctx.screen.TakeTicks();
-    for (std::uint16_t i = 0; i < n; ++i) {
-      // D comes round to 0 every 248 / 5 turns of its own, every 248 ticks: each time the spin
-      // gains two angle steps a tick.
-      a = (a + 2 * spin) % kTurn;
-      b = (b + 2 * spin) % kTurn;
-      d = (d + 5) % kTurn;
-      v = static_cast<std::uint16_t>(v + 78);
-      u = static_cast<std::uint16_t>(u + 36);
-      if (d == 0) ++spin;
-    }
+    for (std::uint16_t i = 0; i < n; ++i) StripeTick(spin);
     ctx.screen.WaitRetrace();
-    DrawRotozoomToScreen(cpu, u, v, ctx.tables.sine_table_248[a], ctx.tables.cosine_table_248[b],
-                         zoom, ctx.pattern_texture);
+    DrawRotozoomToScreen(cpu, spin.u, spin.v, ctx.tables.sine_table_248[spin.a],
+                         ctx.tables.cosine_table_248[spin.b], zoom, ctx.pattern_texture);
     if (player.PlayerGetPosition() >= 56 && player.PlayerGetRow() >= 16) {
       zoom = static_cast<std::int16_t>(zoom - kShrinkPerTick * n);
     }
