@@ -53,13 +53,20 @@ const char* SceneName(Scene scene) {
   return kNames[static_cast<int>(scene)];
 }
 
+using Dac = std::array<std::array<std::uint8_t, 3>, 256>;
+
+Dac DacOf(vpc::Machine& machine) {
+  Dac dac;
+  for (int e = 0; e < 256; ++e) dac[e] = machine.vga().state().dac.Entry(e);
+  return dac;
+}
+
 struct SceneStart {
   Scene scene;
   vpc::Nanos time;
   std::uint16_t position;
+  Dac dac;  // as the scene found it
 };
-
-using Dac = std::array<std::array<std::uint8_t, 3>, 256>;
 
 class SceneFrames : public vpc::DisplaySink {
  public:
@@ -68,17 +75,19 @@ class SceneFrames : public vpc::DisplaySink {
   void Present(const vpc::VideoFrame& frame) override {
     if (!watching_) return;
     last_[program_.scene()] = frame;
+    const Dac dac = DacOf(machine_);
+    last_dac_[program_.scene()] = dac;
     // The palette each frame showed, while the rise brings the colours in and just after.
     if (program_.scene() == Scene::kRise || program_.scene() == Scene::kLensWait ||
         program_.scene() == Scene::kLens) {
-      Dac dac;
-      for (int e = 0; e < 256; ++e) dac[e] = machine_.vga().state().dac.Entry(e);
       palettes_[program_.scene()].push_back(dac);
     }
   }
   void Watch() { watching_ = true; }
   const std::map<Scene, vpc::VideoFrame>& last() const { return last_; }
   const std::vector<Dac>& palettes(Scene scene) { return palettes_[scene]; }
+  // The DAC at the last retrace of a scene.
+  const std::map<Scene, Dac>& last_dac() const { return last_dac_; }
 
  private:
   const landscape::LandscapeProgram& program_;
@@ -86,6 +95,7 @@ class SceneFrames : public vpc::DisplaySink {
   bool watching_ = false;
   std::map<Scene, vpc::VideoFrame> last_;
   std::map<Scene, std::vector<Dac>> palettes_;
+  std::map<Scene, Dac> last_dac_;
 };
 
 struct WatchedRun {
@@ -107,7 +117,8 @@ struct WatchedRun {
   void Go() {
     PrepareGreetingsScreen();
     program.SetSceneObserver([this](Scene scene) {
-      starts.push_back(SceneStart{scene, machine.Now(), program.player().PlayerGetPosition()});
+      starts.push_back(
+          SceneStart{scene, machine.Now(), program.player().PlayerGetPosition(), DacOf(machine)});
     });
     program.player().SetTickObserver([this] {
       const std::uint16_t position = program.player().PlayerGetPosition();
@@ -254,6 +265,76 @@ void ExpectRiseColours(WatchedRun& run) {
   EXPECT_TRUE(short_of_gradients) << "the rise's last frame already shows the gradients";
 }
 
+// The violet-to-beige colours the terrain morphs to, as the program is given them.
+constexpr std::array<std::array<std::uint8_t, 3>, 64> kMorphPalette64 = {{
+    {0, 0, 0},    {0, 0, 1},    {1, 1, 2},    {1, 1, 3},
+    {2, 2, 5},    {3, 2, 6},    {3, 3, 7},    {4, 4, 9},  // 0..7
+    {5, 4, 10},   {6, 5, 12},   {6, 5, 13},   {7, 6, 14},
+    {8, 7, 16},   {9, 8, 17},   {10, 8, 19},  {10, 9, 20},  // 8..15
+    {11, 10, 21}, {12, 10, 23}, {13, 11, 24}, {13, 12, 26},
+    {14, 12, 27}, {15, 13, 29}, {16, 14, 30}, {17, 14, 31},  // 16..23
+    {17, 15, 33}, {18, 16, 34}, {19, 16, 36}, {20, 17, 37},
+    {20, 18, 38}, {21, 18, 40}, {22, 19, 41}, {23, 20, 43},  // 24..31
+    {25, 21, 43}, {28, 22, 44}, {30, 23, 45}, {32, 24, 45},
+    {35, 25, 46}, {37, 26, 47}, {39, 28, 48}, {41, 29, 48},  // 32..39
+    {43, 30, 49}, {45, 31, 50}, {47, 32, 50}, {49, 34, 51},
+    {51, 35, 52}, {53, 36, 52}, {53, 38, 52}, {54, 39, 52},  // 40..47
+    {55, 40, 52}, {55, 42, 52}, {56, 43, 52}, {57, 45, 52},
+    {57, 46, 52}, {58, 48, 52}, {59, 49, 53}, {60, 51, 54},  // 48..55
+    {60, 50, 53}, {60, 50, 51}, {60, 49, 50}, {60, 49, 49},
+    {60, 50, 48}, {60, 51, 48}, {60, 52, 47}, {61, 53, 47},  // 56..63
+}};
+
+// Entry e of the screen library's gradient from colour c1 at `first` to c2 at `last`: c2 plus
+// (c1 - c2)(e - last) / (first - last), truncated toward zero, so toward c2.
+std::array<std::uint8_t, 3> GradientEntry(int first, int last, std::array<int, 3> c1,
+                                          std::array<int, 3> c2, int e) {
+  std::array<std::uint8_t, 3> v{};
+  for (int ch = 0; ch < 3; ++ch) {
+    v[ch] = static_cast<std::uint8_t>(c2[ch] + (c1[ch] - c2[ch]) * (e - last) / (first - last));
+  }
+  return v;
+}
+
+// The finale's palette states: once the terrain has morphed, and once the glow has.
+void ExpectFinalePalettes(WatchedRun& run) {
+  SCOPED_TRACE("ExpectFinalePalettes");
+  const auto& last = run.frames.last_dac();
+  ASSERT_EQ(last.count(Scene::kFadeSkyAndMorphTerrain), 1u);
+  // The last frame of the sky fade and terrain morph: the terrain in MorphPalette64, which also
+  // stands in 128..191 as the morph's target; the sky black; 192..255 as the lens left them.
+  const Dac& morphed = last.at(Scene::kFadeSkyAndMorphTerrain);
+  const Dac& found = run.starts[static_cast<int>(Scene::kFadeSkyAndMorphTerrain)].dac;
+  for (int e = 0; e < 64; ++e) {
+    EXPECT_EQ(morphed[e], kMorphPalette64[e]) << "entry " << e;
+    EXPECT_EQ(morphed[64 + e], (std::array<std::uint8_t, 3>{0, 0, 0})) << "entry " << 64 + e;
+    EXPECT_EQ(morphed[128 + e], kMorphPalette64[e]) << "entry " << 128 + e;
+    EXPECT_EQ(morphed[192 + e], found[192 + e]) << "entry " << 192 + e;
+  }
+  // Once the glow morph is done: the terrain shades 0..23 from black up to (63, 63, 56) and
+  // 24..63 back to black, the cross colours 64..127 from black to (24, 24, 63), and both ramps
+  // also in 128..255 as the morph's targets.
+  const Dac& glow = run.starts[static_cast<int>(Scene::kGrowMarkedCross)].dac;
+  for (int e = 0; e < 128; ++e) {
+    std::array<std::uint8_t, 3> ramp;
+    if (e < 24) {
+      ramp = GradientEntry(128, 151, {0, 0, 0}, {63, 63, 56}, 128 + e);
+    } else if (e < 64) {
+      ramp = GradientEntry(152, 191, {63, 63, 56}, {0, 0, 0}, 128 + e);
+    } else {
+      ramp = GradientEntry(192, 255, {0, 0, 0}, {24, 24, 63}, 128 + e);
+    }
+    EXPECT_EQ(glow[e], ramp) << "entry " << e;
+    EXPECT_EQ(glow[128 + e], ramp) << "entry " << 128 + e;
+  }
+  // The worked ends of the ramps.
+  EXPECT_EQ(glow[23], (std::array<std::uint8_t, 3>{63, 63, 56}));
+  EXPECT_EQ(glow[24], (std::array<std::uint8_t, 3>{63, 63, 56}));
+  EXPECT_EQ(glow[1], (std::array<std::uint8_t, 3>{3, 3, 3}));
+  EXPECT_EQ(glow[63], (std::array<std::uint8_t, 3>{0, 0, 0}));
+  EXPECT_EQ(glow[127], (std::array<std::uint8_t, 3>{24, 24, 63}));
+}
+
 void WriteScenePictures(WatchedRun& run) {
   SCOPED_TRACE("WriteScenePictures");
   const std::filesystem::path folder = LANDSCAPE_SCENE_FOLDER;
@@ -277,6 +358,7 @@ TEST(LandscapeRun, RunsFromTheGreetingsScreenToItsExitOnItsMusicPoints) {
   ExpectMusicPoints(run);
   ExpectHandoverScreen(run);
   ExpectRiseColours(run);
+  ExpectFinalePalettes(run);
   WriteScenePictures(run);
 }
 

@@ -45,6 +45,111 @@ TEST(ColumnSpans, ColourStepIsTheSignedDivisionForEveryDifferenceAndSpan) {
   EXPECT_EQ(wrong, 0);
 }
 
+// One slice over maps one byte longer than a 64 KB block: the byte past address 65535 differs
+// from address 0, so a neighbour read past the block instead of at address 0 shows.
+struct SliceMaps {
+  SliceMaps() : heights(65537, 0), colours(65537, 0), frame(64000, 0xEE) {
+    heights[65536] = 255;
+    colours[65536] = 200;
+  }
+  void Draw(const landscape::Slice& slice) {
+    work.Reset();
+    landscape::DrawSlice(work, slice, heights.data(), colours.data(), frame.data());
+  }
+  std::vector<std::uint8_t> heights, colours, frame;
+  landscape::ColumnWork work;
+};
+
+TEST(ColumnSpans, HeightBetweenTwoCellsIsFlooredTowardMinusInfinity) {
+  struct Case {
+    std::uint16_t address;
+    int h0, h1;
+    std::uint16_t fraction;
+    int h88;  // 256 h0 + floor((h1 - h0) f / 256)
+  };
+  const Case cases[] = {
+      {0x1234, 10, 9, 2, 2559},        // -2 / 256 floors to -1
+      {0x1234, 10, 9, 0xFFFE, 2304},   // -255.99 to -256
+      {0x1234, 10, 11, 0xFFFE, 2815},  // +255.99 to 255
+      {0x1234, 100, 0, 2, 25599},      // -0.78 to -1
+      {0x1234, 100, 0, 0x8000, 12800},
+      {0x12FF, 50, 60, 0x8000, 14080},   // column 255's neighbour: column 0 of the next row
+      {0xFFFF, 40, 120, 0x4000, 15360},  // address 65535's neighbour: address 0
+      {0xFFFF, 120, 40, 0x4002, 25599},  // -5120.63 to -5121
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "address " << c.address << ", " << c.h0 << " to " << c.h1
+                                    << ", fraction " << c.fraction);
+    SliceMaps m;
+    m.heights[c.address] = static_cast<std::uint8_t>(c.h0);
+    m.heights[static_cast<std::uint16_t>(c.address + 1)] = static_cast<std::uint8_t>(c.h1);
+    // No column step, so every column samples there. At scale 65535 the projection is h88 - 1
+    // rows, so a base row of h88 + 99 puts the sample on row 100 and an error of one in h88
+    // on row 99 or 101.
+    landscape::Slice slice{.distance = 0,
+                           .base_row = static_cast<std::int16_t>(c.h88 + 99),
+                           .scale = 65535,
+                           .address = c.address,
+                           .fraction = c.fraction};
+    m.Draw(slice);
+    EXPECT_EQ(m.work.column_top_buffer[0], 100);
+    EXPECT_EQ(m.work.column_top_buffer[319], 100);
+  }
+}
+
+TEST(ColumnSpans, ColourIsTheSignedByteStepTimesTheFractionsTopSevenBits) {
+  struct Case {
+    std::uint16_t address;
+    int c0, c1;
+    std::uint16_t fraction;
+    std::uint16_t c88;  // 256 c0 + 2 d (f shr 9), d = c1 - c0 as a signed byte, modulo 65536
+  };
+  const Case cases[] = {
+      {0x1234, 10, 20, 0x8000, 3840},
+      {0x1234, 10, 20, 0x81FE, 3840},  // the low nine bits of the fraction do not count
+      {0x1234, 20, 10, 0x8000, 3840},
+      {0x1234, 250, 5, 0xFFFE, 1258},   // d = 11: 64000 + 22 x 127 wraps
+      {0x1234, 5, 250, 0xFFFE, 64022},  // d = -11: 1280 - 22 x 127 wraps
+      {0x1234, 0, 128, 0x8000, 49152},  // d = -128
+      {0xFFFF, 30, 40, 0x8000, 8960},   // address 65535's neighbour: address 0
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "address " << c.address << ", " << c.c0 << " to " << c.c1
+                                    << ", fraction " << c.fraction);
+    SliceMaps m;
+    m.colours[c.address] = static_cast<std::uint8_t>(c.c0);
+    m.colours[static_cast<std::uint16_t>(c.address + 1)] = static_cast<std::uint8_t>(c.c1);
+    m.Draw(landscape::Slice{.address = c.address, .fraction = c.fraction});
+    EXPECT_EQ(m.work.column_colour_buffer[0], c.c88);
+    EXPECT_EQ(m.work.column_colour_buffer[319], c.c88);
+  }
+}
+
+TEST(ColumnSpans, WalkCarriesFromAddress65535ToAddress0) {
+  // A column step of half a cell from address 65534, fraction C000h: columns 0 and 1 sample
+  // address 65535 at fractions 4000h and C000h, interpolating toward address 0; columns 2 and 3
+  // sample address 0 toward address 1.
+  SliceMaps m;
+  m.heights[65535] = 100, m.heights[0] = 20, m.heights[1] = 60;
+  m.colours[65535] = 30, m.colours[0] = 40, m.colours[1] = 36;
+  // At scale 512 a sample projects h88 shr 7 rows above row 199.
+  m.Draw(landscape::Slice{
+      .distance = 1024, .base_row = 199, .scale = 512, .address = 65534, .fraction = 0xC000});
+  struct Column {
+    int h88, c88;
+  };
+  const Column columns[] = {
+      {25600 - 80 * 64, 7680 + 2 * 10 * 32},
+      {25600 - 80 * 192, 7680 + 2 * 10 * 96},
+      {5120 + 40 * 64, 10240 - 2 * 4 * 32},
+      {5120 + 40 * 192, 10240 - 2 * 4 * 96},
+  };
+  for (int x = 0; x < 4; ++x) {
+    EXPECT_EQ(m.work.column_top_buffer[x], 199 - (columns[x].h88 >> 7)) << "column " << x;
+    EXPECT_EQ(m.work.column_colour_buffer[x], columns[x].c88) << "column " << x;
+  }
+}
+
 TEST(SkyGradient, RowsAboveTheHorizon) {
   struct Case {
     std::int16_t horizon;
@@ -216,8 +321,8 @@ TEST(StraightFlight, SliceDistanceTakesTheFractionOfY) {
     Maps m;
     for (int i = 0; i < 65536; ++i) m.s[i] = static_cast<std::uint8_t>(200 - 10 * (i >> 8));
     landscape::ColumnWork work;
-    const Camera c{.x = 128 * 16, .y = static_cast<std::uint16_t>(fy), .horizon = 60,
-                   .height = 5120};
+    const Camera c{
+        .x = 128 * 16, .y = static_cast<std::uint16_t>(fy), .horizon = 60, .height = 5120};
     landscape::RenderVoxelStraight(work, m.buffers(), m.t, c);
     EXPECT_EQ(LastRowBelow(m, 159, 170), 5120 / (63 - fy) + 60);
     EXPECT_EQ(m.Pixel(159, 5120 / (63 - fy) + 61), 170);
@@ -227,7 +332,8 @@ TEST(StraightFlight, SliceDistanceTakesTheFractionOfY) {
 TEST(WindowFlight, ScreenColumn159LooksAlongWindowColumn127) {
   Maps m;
   for (int j = 0; j < landscape::kWindowRows; ++j) {
-    for (int i = 0; i < 256; ++i) m.w[landscape::kWindowColours + j * 256 + i] = static_cast<std::uint8_t>(i);
+    for (int i = 0; i < 256; ++i)
+      m.w[landscape::kWindowColours + j * 256 + i] = static_cast<std::uint8_t>(i);
   }
   landscape::ColumnWork work;
   landscape::RenderVoxelWindow(work, m.buffers(), m.t, Camera{.horizon = 60, .height = 5120});
