@@ -2,6 +2,7 @@
 // pattern loops and pattern delays give, alone and together.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "player/tables.h"
@@ -218,6 +219,58 @@ TEST(Song, PatternDelayArmsOnlyOnce) {
   const auto ticks = Play(module, 12);
   // Row 1 plays twice (y + 1), three ticks each.
   EXPECT_EQ(Course(ticks, 3), (std::vector<Step>{{0, 0}, {0, 1}, {0, 1}, {0, 2}}));
+}
+
+// Six channels make a pattern 1536 bytes long, so pattern 42 starts at 64512 and its row 42 holds
+// channels 0 to 3 below 65536 and channels 4 and 5 above. The song breaks into that row, steps on
+// into the rows above the boundary, repeats one with a delay, loops back to it and breaks to a
+// row above the boundary: each way must find the cells of the row it names, not those that a
+// 16-bit offset would wrap to at the start of the block.
+TEST(Song, SixChannelRowsAcrossThe64KBoundaryOfThePatternBlock) {
+  constexpr int kPattern = 42;
+  const auto row_start = [](int row) { return kPattern * 1536 + row * 24; };
+  ASSERT_LT(row_start(42), 65536);
+  ASSERT_GT(row_start(42) + 6 * 4, 65536);
+  ModuleBuilder module = TestSong(6, 3);
+  module.Order(1, kPattern).Order(2, kPattern);
+  // Where a wrapped offset would land: the first row of the block.
+  module.Put(0, 0, 0, Cell{0, 0, 0xF, 0x02});  // speed 2, so that the delay acts
+  module.Put(0, 0, 1, Cell{0, 0, 0xD, 0x42});  // on to row 42 of the next position
+  // Every cell strikes its own period; the control commands sit in the channels above the
+  // boundary, the other cells set a volume of their own.
+  const auto control = [](int row, int channel) -> std::optional<Cell> {
+    if (row == 43 && channel == 4) return Cell{0, 0, 0xE, 0x60};  // the loop starts here
+    if (row == 43 && channel == 5) return Cell{0, 0, 0xE, 0xE1};  // the row plays twice
+    if (row == 44 && channel == 4) return Cell{0, 0, 0xE, 0x61};  // back to row 43, once
+    if (row == 45 && channel == 5) return Cell{0, 0, 0xD, 0x47};  // row 47 of the next position
+    return std::nullopt;
+  };
+  const auto cell = [&](int row, int channel) {
+    Cell c = control(row, channel)
+                 .value_or(Cell{0, 0, 0xC, static_cast<std::uint8_t>(6 * (row - 42) + channel)});
+    c.instrument = 1;
+    c.period = static_cast<std::uint16_t>(200 + 10 * (row - 42) + channel);
+    return c;
+  };
+  for (int row : {42, 43, 44, 45, 46, 47}) {
+    for (int channel = 0; channel < 6; ++channel)
+      module.Put(kPattern, row, channel, cell(row, channel));
+  }
+  const auto ticks = Play(module, 2 * 10);
+
+  const std::vector<Step> rows = {{0, 0},  {1, 42}, {1, 43}, {1, 43}, {1, 44},
+                                  {1, 43}, {1, 43}, {1, 44}, {1, 45}, {2, 47}};
+  EXPECT_EQ(Course(ticks, 2), rows);
+  for (std::size_t step = 1; step < rows.size() && 2 * step < ticks.size(); ++step) {
+    const int row = rows[step].second;
+    for (int channel = 0; channel < 6; ++channel) {
+      SCOPED_TRACE("row step " + std::to_string(step) + ", channel " + std::to_string(channel));
+      const player::ChannelState& ch = ticks[2 * step].channels[channel];
+      const Cell expected = cell(row, channel);
+      EXPECT_EQ(ch.effect, expected.command + 256 * expected.parameter);
+      EXPECT_EQ(ch.last_note_period, expected.period);
+    }
+  }
 }
 
 TEST(Song, JumpOnADelayedRowWaitsForThePatternEnd) {
