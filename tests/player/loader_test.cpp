@@ -162,6 +162,83 @@ TEST(Loader, FifteenSampleModule) {
   });
 }
 
+// A file that ends inside the pattern data: wherever the read comes back short, the load reports
+// 2 and stops there. The pattern block stays allocated, holding what was read (each piece
+// descrambled only once it is whole), and nothing of the samples is touched: no length, no byte
+// in the card. The file is closed all the same.
+TEST(Loader, AShortPatternReadKeepsTheBlockAndUploadsNoSample) {
+  struct Case {
+    const char* where;
+    int channels, last_pattern;
+    std::uint32_t pattern_bytes_in_file;
+    bool first_piece_whole;
+  };
+  const Case cases[] = {
+      {"in the only, partial piece", 4, 20, 10000, false},
+      {"in the first 65535 bytes of a whole piece", 8, 32, 30000, false},
+      {"in the one byte that completes a piece", 4, 63, 65535, false},
+      {"in the remainder after a whole piece", 8, 32, 65536 + 100, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    PlayerHarness h;
+    ModuleBuilder module(c.channels, c.channels == 8 ? "8CHN" : "M.K.");
+    module.SongLength(1).Order(1, c.last_pattern);
+    module.Put(0, 0, 0, Cell{0x10, 0x123, 0x4, 0x56});  // the block's first byte is 11h
+    module.Sample(1, SampleSpec{.words = 8, .first = 0x40});
+    module.Sample(2, SampleSpec{.words = 2});
+    std::vector<std::uint8_t> bytes = module.Build();
+    bytes.resize(1084 + c.pattern_bytes_in_file);
+    WriteDataFile(h.folder.path(), bytes);
+    const std::uint32_t block_paragraphs = (c.last_pattern + 1u) * 256 * c.channels / 16;
+    h.Run([&] {
+      // Card memory the upload would overwrite, marked beforehand.
+      h.cpu.Cli();
+      for (std::uint32_t a = 0; a < 32; ++a) {
+        h.cpu.Out8(PlayerHarness::kPort + 0x103, 0x43);
+        h.cpu.Out16(PlayerHarness::kPort + 0x104, static_cast<std::uint16_t>(a));
+        h.cpu.Out8(PlayerHarness::kPort + 0x103, 0x44);
+        h.cpu.Out8(PlayerHarness::kPort + 0x105, 0);
+        h.cpu.Out8(PlayerHarness::kPort + 0x107, 0xE5);
+      }
+      h.cpu.Sti();
+      // A name of our own to open the file with, to see which handle DOS hands out next.
+      vpc::Registers regs;
+      regs.ax = 0x4800;
+      regs.bx = 1;
+      h.cpu.Int(0x21, regs);
+      ASSERT_FALSE(regs.carry);
+      const std::uint16_t name = regs.ax;
+      for (std::uint16_t i = 0; i < sizeof datafile::kFileName; ++i) {
+        h.cpu.Write8(name, i, static_cast<std::uint8_t>(datafile::kFileName[i]));
+      }
+      const auto next_handle = [&] {
+        vpc::Registers open;
+        open.ax = 0x3D00;
+        open.ds = name;
+        h.cpu.Int(0x21, open);
+        EXPECT_FALSE(open.carry);
+        vpc::Registers close;
+        close.ax = 0x3E00;
+        close.bx = open.ax;
+        h.cpu.Int(0x21, close);
+        return open.ax;
+      };
+      const std::uint16_t free_handle = next_handle();
+      const std::uint32_t free_before = h.machine.dos().TotalFree();
+
+      EXPECT_EQ(Load(h), 2);
+      EXPECT_NE(h.player.pattern_block(), 0);
+      EXPECT_EQ(free_before - h.machine.dos().TotalFree(), block_paragraphs);
+      EXPECT_EQ(PatternByte(h, 0), c.first_piece_whole ? 0x11 : (0x11 ^ datafile::kScrambleMask));
+      for (int k = 0; k < 31; ++k) EXPECT_EQ(h.player.PlayerGetSampleLength(k), 0) << k;
+      EXPECT_EQ(h.player.next_card_address(), 0u);
+      for (std::uint32_t a = 0; a < 32; ++a) EXPECT_EQ(h.ReadDram(a), 0xE5) << "card byte " << a;
+      EXPECT_EQ(next_handle(), free_handle) << "the loader closed the file";
+    });
+  }
+}
+
 TEST(Loader, ModuleAtAnOffsetAndBeyondTheFile) {
   PlayerHarness h;
   ModuleBuilder module(4);
