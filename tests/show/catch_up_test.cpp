@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "host/null_sink.h"
 #include "host/programs/show_catalog.h"
 #include "host/session.h"
 #include "host/starter.h"
@@ -56,29 +58,53 @@ vpc::MachineConfig ShowPc() {
   return config;
 }
 
-TEST(CatchUp, TheTunnelAloneShowsWhatTheWholeShowShowsFromTheTunnelsStart) {
-  const host::Catalog catalog = host::ShowCatalog();
+struct AloneCase {
+  std::string name;     // the test's
+  std::string program;  // the one shown
+  std::vector<std::string> dos_arguments;
+  bool skip_end_scroller;  // what the whole show compared with passes
+  vpc::Nanos shown;        // how long both are watched; kNever: to the program's exit
+};
 
-  // The whole show, watched and heard from the tunnel's start for kShown.
+void PrintTo(const AloneCase& c, std::ostream* os) { *os << c.name; }
+
+class AProgramAlone : public testing::TestWithParam<AloneCase> {};
+
+TEST_P(AProgramAlone, ShowsWhatTheWholeShowShowsFromItsStart) {
+  const AloneCase& c = GetParam();
+  const host::Catalog catalog = host::ShowCatalog();
+  const auto& entries = catalog.entries();
+  const std::size_t index =
+      std::find_if(entries.begin(), entries.end(),
+                   [&](const host::CatalogEntry& entry) { return entry.name == c.program; }) -
+      entries.begin();
+  ASSERT_LT(index, entries.size());
+  const bool to_the_end = c.shown == vpc::kNever;
+
+  // The whole show, watched and heard from the program's start.
   vpc::Machine show(ShowPc());
   FrameLog show_frames;
-  SoundLog before_tunnel, show_sound;
+  host::NullAudio before_start;  // heard, as in the show, but kept nowhere
+  SoundLog show_sound;
   show.SetDisplaySink(&show_frames);
-  show.SetAudioSink(&before_tunnel);
-  vpc::Nanos tunnel_start = -1;
+  show.SetAudioSink(&before_start);
+  vpc::Nanos start = -1;
   host::Starter starter(show, catalog);
   starter.OnStart([&](const host::ProgramOutcome& next) {
-    if (next.name != "tunnel") return;
-    tunnel_start = show.Now();
+    if (next.name != c.program) return;
+    start = show.Now();
     show.SetAudioSink(&show_sound);
     show_frames.on = true;
-    show.SetTimeLimit(tunnel_start + kShown);
+    if (!to_the_end) show.SetTimeLimit(start + c.shown);
   });
-  ASSERT_TRUE(starter.Run(host::ShowPlan(catalog, show.config(), false)).stopped);
+  const host::StarterReport whole =
+      starter.Run(host::ShowPlan(catalog, show.config(), c.skip_end_scroller));
+  ASSERT_EQ(whole.stopped, !to_the_end);
   show.card().CatchUp();
-  ASSERT_GT(tunnel_start, 0);
+  ASSERT_GT(start, 0);
+  const vpc::Nanos shown = to_the_end ? show.Now() - start : c.shown;
 
-  // The tunnel's own executable: opening and rotozoom unseen and unheard, then the tunnel.
+  // The program's own executable: the programs before it unseen and unheard, then the program.
   vpc::Machine alone(ShowPc());
   FrameLog seen;
   seen.on = true;
@@ -86,35 +112,52 @@ TEST(CatchUp, TheTunnelAloneShowsWhatTheWholeShowShowsFromTheTunnelsStart) {
   host::Viewer viewer;
   viewer.display = &seen;
   viewer.audio = &heard;
-  viewer.time_limit = kShown;
+  viewer.time_limit = c.shown;
   host::CatchUpRun run(alone, catalog, viewer);
   const host::StarterReport report =
-      run.Run(host::ProgramAfterItsPredecessors(catalog, "tunnel", {"f", "o"}, false));
+      run.Run(host::ProgramAfterItsPredecessors(catalog, c.program, c.dos_arguments, false));
   alone.card().CatchUp();
 
-  ASSERT_TRUE(report.stopped);
-  EXPECT_EQ(report.stop_reason, "time limit reached");
-  ASSERT_EQ(report.outcomes.size(), 3u);
-  EXPECT_EQ(report.outcomes[1].name, "rotozoom");
-  EXPECT_EQ(report.outcomes[1].result.exit_code, 0);
+  ASSERT_EQ(report.stopped, !to_the_end);
+  EXPECT_EQ(report.stop_reason, to_the_end ? "" : "time limit reached");
+  ASSERT_EQ(report.outcomes.size(), index + 1);
+  for (std::size_t i = 0; i < report.outcomes.size(); ++i) {
+    EXPECT_EQ(report.outcomes[i].name, entries[i].name);
+    if (i < index || to_the_end) {
+      EXPECT_EQ(report.outcomes[i].result.exit_code, 0) << report.outcomes[i].name;
+    }
+  }
   EXPECT_EQ(alone.faults().SeriousCount(), 0u) << alone.faults().Describe();
-  EXPECT_EQ(run.origin(), tunnel_start);
-  EXPECT_EQ(run.ViewerTime(), kShown);
+  EXPECT_EQ(run.origin(), start);
+  EXPECT_EQ(run.ViewerTime(), shown);
 
-  // The same frames, with times from the tunnel's start; the first one was under way when the
-  // rotozoom ended and has its pixels all the same.
+  // The same frames, with times from the program's start; the first one was under way when the
+  // program before ended and has its pixels all the same.
   std::vector<ShownFrame> expected = show_frames.frames;
-  for (ShownFrame& frame : expected) frame.time -= tunnel_start;
+  for (ShownFrame& frame : expected) frame.time -= start;
   ASSERT_FALSE(seen.frames.empty());
   EXPECT_GT(seen.frames.front().time, 0);
   EXPECT_LE(seen.frames.front().time, vpc::kSecond / 70);
-  EXPECT_EQ(seen.frames, expected);
+  EXPECT_EQ(seen.frames.size(), expected.size());
+  EXPECT_TRUE(seen.frames == expected);
   EXPECT_FALSE(seen.first_pixels.empty());
   EXPECT_TRUE(seen.first_pixels == show_frames.first_pixels);
   // The same sound, and none of the catch-up's.
-  EXPECT_NEAR(static_cast<double>(heard.samples.size()) / 2, 2 * 44100.0, 1.0);
+  EXPECT_NEAR(static_cast<double>(heard.samples.size()) / 2,
+              44100.0 * static_cast<double>(shown) / vpc::kSecond, 1.0);
   EXPECT_TRUE(heard.samples == show_sound.samples);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    CatchUp, AProgramAlone,
+    testing::Values(AloneCase{"TheTunnelForTwoSeconds", "tunnel", {"f", "o"}, false, kShown},
+                    // Its third argument skips the end scroller: the show that skips it too.
+                    AloneCase{"TheCreditsWithoutTheEndScrollerToTheirExit",
+                              "credits",
+                              {"f", "o", "1"},
+                              true,
+                              vpc::kNever}),
+    [](const testing::TestParamInfo<AloneCase>& info) { return info.param.name; });
 
 // --- The executables' command lines ---
 
@@ -160,13 +203,15 @@ TEST(CatchUp, ExecutablesCountTheirTimesFromTheShownStartAndColdBootsAFreshPc) {
     host::Command command;
     const char* name;
     std::vector<std::string> words;
-    int width;  // 656: the 256-colour screen the rotozoom leaves; 738: the BIOS's text mode
+    int width;  // 656: the 256-colour screen the program before leaves; 738: the BIOS's text mode
     bool catches_up;
   };
   const Case cases[] = {
       {host::Command::kProgram, "tunnel", {"f", "o"}, 656, true},
       {host::Command::kShow, "show", {"--from", "tunnel"}, 656, true},
       {host::Command::kProgram, "tunnel", {"--cold", "f", "o"}, 738, false},
+      // The credits' third argument is theirs: the programs before them get only the letters.
+      {host::Command::kProgram, "credits", {"f", "o", "1"}, 656, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name + (" " + c.words[0]));
