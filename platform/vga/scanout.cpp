@@ -336,7 +336,8 @@ void ScanOut::RenderLine(int line, VgaState& state) {
     fnv.Add(row_hash_);
     fnv.Add(state.dac.Hash() ^ border);
     if (out) Emit(y, out, state, same);
-    if (probe_ != nullptr) ReportShown(state, line, key.pan);
+    // A line that repeats the row above shows the same locations; the first one counts.
+    if (probe_ != nullptr && !same) ReportShown(state, line, key.pan);
     AdvanceRow(state, line);
   }
   hash_ = fnv.value();

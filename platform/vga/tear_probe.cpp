@@ -6,15 +6,13 @@
 
 namespace vpc {
 
-TearProbe::TearProbe()
-    : shown_in_(VideoMemory::kLocations, 0),
-      first_line_(VideoMemory::kLocations, 0),
-      planes_(VideoMemory::kLocations, 0) {}
+TearProbe::TearProbe() : shown_(VideoMemory::kLocations) {}
 
 void TearProbe::BeginFrame(std::uint64_t number) {
   frame_ = number;
+  any_shown_ = false;
   if (++generation_ == 0) {
-    std::fill(shown_in_.begin(), shown_in_.end(), 0);
+    std::fill(shown_.begin(), shown_.end(), Entry{});
     generation_ = 1;
   }
 }

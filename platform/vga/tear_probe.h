@@ -35,20 +35,21 @@ class TearProbe {
   void RetraceSeen(std::uint64_t number) { retrace_seen_for_ = number; }
   // Active line `line` showed `planes` (bits 0-3) of display location `location`.
   void Shown(std::uint32_t location, std::uint8_t planes, int line) {
-    const std::uint32_t at = location & 0xFFFF;
-    if (shown_in_[at] != generation_) {
-      shown_in_[at] = generation_;
-      first_line_[at] = static_cast<std::uint16_t>(line);
-      planes_[at] = planes;
+    Entry& e = shown_[location & 0xFFFF];
+    if (e.generation != generation_) {
+      e = {generation_, static_cast<std::uint16_t>(line), planes};
+      any_shown_ = true;
     } else {
-      planes_[at] |= planes;
+      e.planes |= planes;
     }
   }
+  // Whether any line of this frame has shown memory yet: until then no write can be late.
+  bool AnyShown() const { return any_shown_; }
   // A CPU write is about to change `planes` of `location`.
   void Written(std::uint32_t location, std::uint8_t planes, Nanos now) {
-    const std::uint32_t at = location & 0xFFFF;
-    if (shown_in_[at] == generation_ && (planes_[at] & planes) != 0) {
-      Late(now, first_line_[at], first_line_[at], false);
+    const Entry& e = shown_[location & 0xFFFF];
+    if (e.generation == generation_ && (e.planes & planes) != 0) {
+      Late(now, e.first_line, e.first_line, false);
     }
   }
   // A DAC entry changed after `lines_drawn` active lines of the frame were drawn.
@@ -64,9 +65,14 @@ class TearProbe {
   std::uint64_t frame_ = 0;
   std::uint64_t retrace_seen_for_ = ~0ull;
   std::uint32_t generation_ = 1;
-  std::vector<std::uint32_t> shown_in_;    // per location: the generation that showed it
-  std::vector<std::uint16_t> first_line_;  // ... the first line that showed it
-  std::vector<std::uint8_t> planes_;       // ... the planes shown
+  bool any_shown_ = false;
+  // Per display location: the frame (by generation) that showed it, its first line, the planes.
+  struct Entry {
+    std::uint32_t generation = 0;
+    std::uint16_t first_line = 0;
+    std::uint8_t planes = 0;
+  };
+  std::vector<Entry> shown_;
   std::vector<LateFrame> late_;
 };
 

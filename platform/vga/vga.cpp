@@ -279,6 +279,7 @@ void Vga::SetTearProbe(bool on) {
 
 void Vga::ProbeWrites(std::uint32_t offset, std::size_t count) {
   // The beam has drawn every line up to now; whatever those lines showed, a write changes too late.
+  if (!probe_->AnyShown()) return;
   for (std::size_t i = 0; i < count; ++i) {
     std::uint32_t location;
     std::uint8_t planes;
