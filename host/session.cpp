@@ -290,8 +290,8 @@ int RunSession(Command command, const std::string& name, const Options& options,
     const std::size_t past_end =
         options.screenshot_times.size() - screenshots->written().size() - failed;
     if (failed > 0) {
-      std::fprintf(stderr, "%s: %zu screenshot(s) failed (named above, with the reason)\n", name.c_str(),
-                   failed);
+      std::fprintf(stderr, "%s: %zu screenshot(s) failed (named above, with the reason)\n",
+                   name.c_str(), failed);
       status = kExitHostFailure;
     }
     if (past_end > 0) {

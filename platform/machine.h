@@ -8,7 +8,6 @@
 // their time, however often they repeat: straight-line code that reads a word twice is no loop.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -141,9 +140,9 @@ class Machine {
   // What the machine learns of one turn of a SpinUntil loop while it runs.
   struct SpinTurn {
     bool active = false;
-    bool still = true;          // only reads, no interrupt: the next turn repeats this one
-    Nanos cost = 0;             // the turn's reads, end to end
-    Nanos port_change = kNever; // the first moment a port it read could answer differently
+    bool still = true;           // only reads, no interrupt: the next turn repeats this one
+    Nanos cost = 0;              // the turn's reads, end to end
+    Nanos port_change = kNever;  // the first moment a port it read could answer differently
   };
   struct EntryPoint {
     std::uint16_t owner;
@@ -175,12 +174,12 @@ class Machine {
   std::unique_ptr<Dos> dos_;
   std::unique_ptr<Bios> bios_;
 
-  std::vector<PortDevice*> ports_;          // 65536 slots
-  std::vector<bool> unknown_port_logged_;   // an unmapped port is logged once
+  std::vector<PortDevice*> ports_;         // 65536 slots
+  std::vector<bool> unknown_port_logged_;  // an unmapped port is logged once
   bool interrupt_flag_ = true;
   int handler_depth_ = 0;
 
-  std::unordered_map<std::uint32_t, EntryPoint> entry_points_;  // by linear address
+  std::unordered_map<std::uint32_t, EntryPoint> entry_points_;   // by linear address
   std::unordered_map<std::uint16_t, std::uint16_t> next_entry_;  // next free offset per owner
   std::uint16_t current_owner_ = 0;
 

@@ -78,7 +78,8 @@ std::vector<Seen> RunRandomProgram(std::uint32_t seed, bool poll_skipping) {
           break;
         }
         case 2: {  // a wait on status bits, through the port-wait call
-          const std::uint8_t mask = static_cast<std::uint8_t>(pick(3) == 0 ? 0x09 : 1 << pick(2) * 3);
+          const std::uint8_t mask =
+              static_cast<std::uint8_t>(pick(3) == 0 ? 0x09 : 1 << pick(2) * 3);
           std::uint8_t value = static_cast<std::uint8_t>(mask & random());
           if (mask == 0x09 && value == 0x08) value = 0x09;  // the retrace is outside the display
           seen.push_back({'w', machine.Now(), cpu.PollIn8(kStatus, mask, value)});
@@ -95,7 +96,8 @@ std::vector<Seen> RunRandomProgram(std::uint32_t seed, bool poll_skipping) {
         case 4: {  // a wait for the count to move on by 0 (over at once), 1 or 2
           const std::uint16_t until = static_cast<std::uint16_t>(ticks.Load() + pick(3));
           std::uint16_t last = 0;
-          cpu.SpinUntil([&] { return static_cast<std::int16_t>((last = ticks.Load()) - until) >= 0; });
+          cpu.SpinUntil(
+              [&] { return static_cast<std::int16_t>((last = ticks.Load()) - until) >= 0; });
           seen.push_back({'w', machine.Now(), last});
           break;
         }
@@ -114,9 +116,8 @@ std::vector<Seen> RunRandomProgram(std::uint32_t seed, bool poll_skipping) {
         case 6: {  // a wait for a key's scan code to change
           const std::uint8_t before = cpu.In8(kKeyboardData);
           std::uint8_t last = 0;
-          cpu.SpinUntil([&] {
-            return (last = cpu.In8(kKeyboardData)) != before || ticks.Load() % 7 == 6;
-          });
+          cpu.SpinUntil(
+              [&] { return (last = cpu.In8(kKeyboardData)) != before || ticks.Load() % 7 == 6; });
           seen.push_back({'w', machine.Now(), last});
           break;
         }
