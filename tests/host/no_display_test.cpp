@@ -46,7 +46,11 @@ TEST(NoDisplay, ADisplayThatDoesNotAnswerGivesARecordingNamedOnStderr) {
   // PATH names a folder without ffmpeg: the recording is a Y4M and a WAV.
   std::string display_variable = "DISPLAY=" + display;
   std::string path_variable = "PATH=" + folder.path().string();
-  std::vector<char*> env = {display_variable.data(), path_variable.data(), nullptr};
+  // In the sanitizer build, SDL's look for a display leaves D-Bus's buffer behind; ours is
+  // still checked.
+  std::string leaks_variable = "LSAN_OPTIONS=suppressions=" SYSTEM_LIBRARY_LEAKS;
+  std::vector<char*> env = {display_variable.data(), path_variable.data(), leaks_variable.data(),
+                            nullptr};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addchdir_np(&actions, folder.path().c_str());
