@@ -24,25 +24,41 @@ struct ProgramStart {
   vpc::Nanos time;
 };
 
-// Single frames where a draw that follows a retrace wait ends late on the machine as it is: each
-// writes more through the DAC's ports, at a microsecond a write, than the blank below the picture
-// lasts (about 1.2 ms), or loads a new scene's picture and palette at once. They are excused one
-// frame each, within a second of where they fall (counted from their program's start); a stretch
-// of torn frames is never excused.
+// Single frames where the programs' own order of work, once with the player's interrupt, puts more
+// port accesses after a retrace wait than the blank holds: the wait returns 37 lines (1,176 us)
+// before the first line of the picture, and every access takes 1 us. Most are a set-up that
+// follows the last frame of the effect before it without a wait of its own. Each is excused for one
+// frame within a second of where it falls (counted from its program's start), and only for late
+// palette writes unless its set-up also copies a picture; a stretch of torn frames is never
+// excused, and an exception that excuses nothing fails the test, so that it cannot wait there for
+// another frame.
 struct Exception {
   const char* program;
-  double at_seconds;  // after the program's start
+  double at_seconds;      // after the program's start
+  bool copies_a_picture;  // whether late picture memory is part of it, not only the DAC
   const char* reason;
 };
 
 const std::vector<Exception>& Exceptions() {
   static const std::vector<Exception> exceptions = {
-      {"rotozoom", 2.7, "the title's grey fade sets 255 entries a frame, as a voice update comes"},
-      {"rotozoom", 6.3, "the title's grey pulse sets 255 entries a frame, four port writes each"},
-      {"rotozoom", 140.7, "the change of effect loads a picture and its palette in one frame"},
-      {"greetings", 31.4, "a scene change writes the palette more than once in one frame"},
-      {"greetings", 52.4, "a scene change writes a picture and its palette in one frame"},
-      {"landscape", 6.4, "the start of the flight sets its palette just after the wait"},
+      {"rotozoom", 2.7, false,
+       "the grey fade's 255 entries, an index write and three values each (1,020 accesses), share "
+       "the blank with a player tick's voice update (192 card accesses): 10 entries come late"},
+      {"rotozoom", 6.6, false,
+       "row 3 ends the grey pulse after a frame's 1,020 accesses, and the chained-mode registers "
+       "(14) and the black ramp (769) follow at once: 1,803 accesses"},
+      {"rotozoom", 141.0, true,
+       "the grid picture's set-up follows the plasma's last frame: row height, black ramp (769), "
+       "grid entries one by one (1,024), read-back (769), picture, first palette (769): 3,333"},
+      {"greetings", 31.6, false,
+       "the twister's last fade step (769 accesses), the timer and the plasma's set-up: seven "
+       "gradients (1,540), read-back (769) and black ramp (769), 3,852 accesses in all"},
+      {"greetings", 52.6, true,
+       "the cube's set-up after its first page flip: twelve gradients (588), read-back (769), blue "
+       "ramp (425), read-back (577), black ramp (769), border, backdrop: 3,135 accesses"},
+      {"landscape", 6.4, false,
+       "the rise's closing gradients (387 accesses) and, with row 43 already past, the lens's blue "
+       "copy of 128 entries read and written one by one (1,024): 1,411 accesses"},
   };
   return exceptions;
 }
@@ -100,7 +116,7 @@ TEST(TornFrames, EveryDrawAfterARetraceWaitEndsBeforeTheFirstLineItChanges) {
       for (std::size_t e = 0; e < Exceptions().size(); ++e) {
         const Exception& exception = Exceptions()[e];
         if (program == exception.program && std::abs(seconds - exception.at_seconds) < 1.0 &&
-            !used[e]) {
+            !used[e] && (exception.copies_a_picture || frame.memory_writes == 0)) {
           used[e] = true;
           excused = true;
           break;
@@ -141,6 +157,11 @@ TEST(TornFrames, EveryDrawAfterARetraceWaitEndsBeforeTheFirstLineItChanges) {
     late += text;
   }
   EXPECT_EQ(torn, 0) << torn << " torn frames:\n" << late;
+  for (std::size_t e = 0; e < Exceptions().size(); ++e) {
+    EXPECT_TRUE(used[e]) << "no torn frame of " << Exceptions()[e].program << " near "
+                         << Exceptions()[e].at_seconds << " s to excuse (" << Exceptions()[e].reason
+                         << "): remove the exception";
+  }
 }
 
 }  // namespace
