@@ -9,6 +9,7 @@
 namespace frame {
 
 inline constexpr std::uint16_t kSequencerIndex = 0x3C4;
+inline constexpr std::uint16_t kSequencerData = 0x3C5;
 inline constexpr std::uint16_t kGraphicsIndex = 0x3CE;
 inline constexpr std::uint16_t kCrtcIndex = 0x3D4;
 inline constexpr std::uint16_t kDacReadIndex = 0x3C7;

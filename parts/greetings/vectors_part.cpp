@@ -109,28 +109,27 @@ void VectorsPart::FillObjectRecord() {
 }
 
 void VectorsPart::CopyBackdropToPages() {
-  // Pixel p lives in plane p and 3 at byte p shr 2. The planes are written one at a time (four
-  // map-mask changes instead of one a pixel); the DAC is black, so the order shows nowhere.
+  // Pixel p lives in plane p and 3 at byte p shr 2, on both pages. The map mask is set again for
+  // every pixel, 64000 port writes: the copy takes its 64 ms of bus time, as the program's loop
+  // does, and the music runs on meanwhile.
   const auto picture = VectorBackdropData();
-  std::array<std::uint8_t, 16000> plane_bytes;
-  for (int plane = 0; plane < 4; ++plane) {
-    for (int k = 0; k < 16000; ++k)
-      plane_bytes[static_cast<std::size_t>(k)] = picture[static_cast<std::size_t>(4 * k + plane)];
-    SequencerWrite(0x02, static_cast<std::uint8_t>(1 << plane));
-    cpu_.WriteBlock(frame::kVideoSegment, 0, plane_bytes.data(), plane_bytes.size());
-    cpu_.WriteBlock(frame::kVideoSegment, kSecondPageOffset, plane_bytes.data(),
-                    plane_bytes.size());
+  cpu_.Out8(frame::kSequencerIndex, 0x02);
+  for (std::uint32_t p = 0; p < 64000; ++p) {
+    cpu_.Out8(frame::kSequencerData, static_cast<std::uint8_t>(1 << (p & 3)));
+    const auto offset = static_cast<std::uint16_t>(p >> 2);
+    cpu_.Write8(frame::kVideoSegment, offset, picture[p]);
+    cpu_.Write8(frame::kVideoSegment, static_cast<std::uint16_t>(offset + kSecondPageOffset),
+                picture[p]);
   }
 }
 
 void VectorsPart::WaitForSong(std::uint16_t position, std::uint16_t row) {
   // Polled without pause; a later position, or a later row of the same one, also ends the wait.
   // Row 0 waits for the position alone, whose row is then never read.
-  for (;;) {
+  cpu_.SpinUntil([&] {
     const std::uint16_t p = player_.PlayerGetPosition();
-    if (p > position) return;
-    if (p == position && (row == 0 || player_.PlayerGetRow() >= row)) return;
-  }
+    return p > position || (p == position && (row == 0 || player_.PlayerGetRow() >= row));
+  });
 }
 
 void VectorsPart::SetUp() {
