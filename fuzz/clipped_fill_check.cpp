@@ -7,6 +7,7 @@
 
 #include "engine/object_engine.h"
 #include "fuzz/engine_tables.h"
+#include "fuzz/video_mode.h"
 #include "fuzz/write_bounds.h"
 #include "platform/machine.h"
 #include "platform/memory.h"
@@ -30,14 +31,7 @@ bool OnPage(PieceFill fill) {
 // The second PC, in the unchained mode, with an engine of its own on page 0.
 class ReferencePc {
  public:
-  ReferencePc() {
-    vpc::Registers regs;
-    regs.ax = 0x13;
-    cpu_.Int(0x10, regs);
-    cpu_.Out16(0x3C4, 0x0604);
-    cpu_.Out16(0x3D4, 0x0014);
-    cpu_.Out16(0x3D4, 0xE317);
-  }
+  ReferencePc() { SetEngineMode(cpu_, true); }
 
   // The moved call's picture over a page or buffer of `background`: one byte a pixel.
   std::vector<std::uint8_t> Draw(const PieceCall& call, const engine::FaceCorners& corners,

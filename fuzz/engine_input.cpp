@@ -12,6 +12,7 @@
 #include "fuzz/clipped_fill_check.h"
 #include "fuzz/engine_tables.h"
 #include "fuzz/memory_oracle.h"
+#include "fuzz/video_mode.h"
 #include "fuzz/write_bounds.h"
 #include "platform/cpu.h"
 #include "platform/machine.h"
@@ -61,7 +62,6 @@ SharedPc& TheSharedPc() {
 // Where the blocks of kEngineBlocks that lie in conventional memory are.
 constexpr std::uint16_t kFirstBlock = 0x2000;
 constexpr std::size_t kBlockArea = 0xA0000 - 0x20000;
-constexpr std::uint16_t kVideoSegment = 0xA000;
 
 constexpr const char* kOperationNames[] = {
     "TransformObject",
@@ -142,14 +142,7 @@ class EngineRun {
   }
 
   void SetMode(bool unchained) {
-    vpc::Registers regs;
-    regs.ax = 0x13;
-    cpu_.Int(0x10, regs);
-    if (unchained) {
-      cpu_.Out16(0x3C4, 0x0604);
-      cpu_.Out16(0x3D4, 0x0014);
-      cpu_.Out16(0x3D4, 0xE317);
-    }
+    SetEngineMode(cpu_, unchained);
     // The sequencer's index on the map mask, where every renderer leaves it: the fill pieces
     // called on their own write only masks to its data port, never another register.
     cpu_.Out8(0x3C4, 0x02);
@@ -194,7 +187,7 @@ class EngineRun {
   void AllowFire(std::uint16_t screen_offset) {
     AllowWindow(allowed_, buffer_, engine::kFireWindowOffset, engine::kFireWindowRows,
                 engine::kFireWindowColumns);
-    AllowWindow(allowed_, kVideoSegment, screen_offset, engine::kFireWindowRows,
+    AllowWindow(allowed_, engine::kVideoSegment, screen_offset, engine::kFireWindowRows,
                 engine::kFireWindowColumns);
   }
   void AllowPiece(const PieceCall& call, FillKind kind) {
@@ -231,12 +224,12 @@ class EngineRun {
         break;
       case Op::kDrawAdditiveTextured:
         AllowFaceFills(allowed_, obj_, FillKind::kRows, false, buffer_);
-        AllowObjectWindow(kVideoSegment);
+        AllowObjectWindow(engine::kVideoSegment);
         engine_.DrawFacesAdditiveTextured(obj_, field_, buffer_);
         break;
       case Op::kDrawAdditiveGouraud:
         AllowFaceFills(allowed_, obj_, FillKind::kRows, false, buffer_);
-        AllowObjectWindow(kVideoSegment);
+        AllowObjectWindow(engine::kVideoSegment);
         engine_.DrawFacesAdditiveGouraud(obj_, buffer_);
         break;
       case Op::kDrawBurningWireframe:
@@ -294,7 +287,7 @@ class EngineRun {
         const int first = static_cast<std::uint16_t>(left) >> 2;
         const int last = static_cast<std::uint16_t>(right) >> 2;
         if (last >= first) {
-          allowed_.AllowStores(kVideoSegment, static_cast<std::uint16_t>(row + first),
+          allowed_.AllowStores(engine::kVideoSegment, static_cast<std::uint16_t>(row + first),
                                static_cast<std::size_t>(last - first + 1));
         }
         engine_.FillSpanPlanar(left, right, row, in_.U8());
@@ -353,13 +346,13 @@ class EngineRun {
         break;
       case Op::kCopyFireWindow: {
         const std::uint16_t offset = in_.U16();
-        AllowWindow(allowed_, kVideoSegment, offset, engine::kFireWindowRows,
+        AllowWindow(allowed_, engine::kVideoSegment, offset, engine::kFireWindowRows,
                     engine::kFireWindowColumns);
         engine_.CopyFireWindow(buffer_, offset);
         break;
       }
       case Op::kCopyObjectWindow:
-        AllowObjectWindow(kVideoSegment);
+        AllowObjectWindow(engine::kVideoSegment);
         engine_.CopyObjectWindow(buffer_);
         break;
       case Op::kShadeFaceBank: {
@@ -369,7 +362,7 @@ class EngineRun {
         break;
       }
       case Op::kCopyToScreen:
-        allowed_.AllowStores(kVideoSegment, 0, 64000);
+        allowed_.AllowStores(engine::kVideoSegment, 0, 64000);
         engine_.CopyToScreen(picture_.data());
         break;
       case Op::kCount:

@@ -10,11 +10,12 @@
 
 #include "platform/cpu.h"
 #include "platform/machine.h"
+#include "platform/memory.h"
 #include "screen/palette_buffer.h"
 
 namespace fuzz {
 
-inline constexpr std::uint32_t kConventionalBytes = 0xA0000;
+inline constexpr std::uint32_t kConventionalBytes = vpc::Memory::kVideoStart;
 inline constexpr std::uint32_t kPlaneLocations = 0x10000;
 
 struct MemorySnapshot {

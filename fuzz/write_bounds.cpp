@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/object_engine.h"
+
 namespace fuzz {
 
 namespace {
@@ -10,7 +12,6 @@ constexpr int kColumns = 320;
 constexpr int kRows = 200;
 constexpr int kBufferBytes = kColumns * kRows;
 constexpr int kPageBytes = 80 * kRows;
-constexpr std::uint16_t kVideoSegment = 0xA000;
 
 // The corners of face f, or false when it names a vertex beyond the record (the engine leaves
 // such a face out).
@@ -135,7 +136,7 @@ void AllowDirtyRectClear(WriteAllowance& allowed, std::uint16_t page, const engi
     const int start = y * 80 + first_byte;
     const int count = std::min(bytes, kPageBytes - start);
     if (count > 0) {
-      allowed.AllowStores(kVideoSegment, static_cast<std::uint16_t>(page + start),
+      allowed.AllowStores(engine::kVideoSegment, static_cast<std::uint16_t>(page + start),
                           static_cast<std::size_t>(count));
     }
   }
