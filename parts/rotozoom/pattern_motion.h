@@ -43,9 +43,7 @@ void PatternTick(PatternMotion& s, std::array<std::int16_t, 256>& cosine, Row&& 
   }
   s.z += s.speed;
   if (s.passes > 7 && row() == 16) s.z = 124;
-  while (s.a < 0) s.a += kTurn;
-  while (s.b < 0) s.b += kTurn;
-  if (s.z >= kTurn) s.z -= kTurn;
+  s.a = WrapTurn(s.a), s.b = WrapTurn(s.b), s.z = WrapTurn(s.z);
   s.v = static_cast<std::uint16_t>(s.v + 64);
   s.u = static_cast<std::uint16_t>(s.u - 32);
   if (s.z == 0) ++s.turns;

@@ -13,12 +13,6 @@ struct PlasmaWalk {
   int w = 0;             // wobble index, even
 };
 
-inline int WrapTurn(int i) {
-  while (i < 0) i += kTurn;
-  while (i >= kTurn) i -= kTurn;
-  return i;
-}
-
 inline constexpr std::uint16_t kPlasmaReversePosition = 36;
 
 // The second window takes a second step whenever the first lands on an even point: one and a

@@ -9,6 +9,13 @@ namespace rotozoom {
 
 inline constexpr int kTurn = 248;
 
+// An index brought back into 0..247 after a step of either sign.
+inline int WrapTurn(int i) {
+  while (i < 0) i += kTurn;
+  while (i >= kTurn) i -= kTurn;
+  return i;
+}
+
 struct RotozoomTables {
   std::array<std::int16_t, 256> sine_table_248{};    // Sin(i*pi/124)*4096; room for 256
   std::array<std::int16_t, 256> cosine_table_248{};  // Cos(i*pi/124)*4096
