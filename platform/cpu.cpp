@@ -117,6 +117,5 @@ void Cpu::ObserveShared() {
   machine_.ObserveShared();
 }
 
-bool Cpu::InHandler() const { return machine_.InHandler(); }
 
 }  // namespace vpc

@@ -68,9 +68,9 @@ class Cpu {
   // A new entry point in the running program that leads to `handler`; store it in a vector.
   FarPtr EntryPoint(std::function<void()> handler);
 
-  // A main-level read of a word shared with an interrupt handler (see SharedWord).
+  // A read of a word shared with an interrupt handler (see SharedWord): at main level it costs
+  // its time and may let interrupts in; inside a handler it is a plain read and does nothing.
   void ObserveShared();
-  bool InHandler() const;
 
  private:
   Machine& machine_;
@@ -89,7 +89,7 @@ class SharedWord {
   // runs then changes the word for the next read, not for this one.
   std::uint16_t Load() const {
     const std::uint16_t value = value_;
-    if (!cpu_.InHandler()) cpu_.ObserveShared();
+    cpu_.ObserveShared();
     return value;
   }
   void Store(std::uint16_t value) { value_ = value; }
@@ -97,7 +97,7 @@ class SharedWord {
   std::uint16_t Exchange(std::uint16_t value) {
     const std::uint16_t old = value_;
     value_ = value;
-    if (!cpu_.InHandler()) cpu_.ObserveShared();
+    cpu_.ObserveShared();
     return old;
   }
 

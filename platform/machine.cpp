@@ -114,6 +114,7 @@ void Machine::Out16(std::uint16_t port, std::uint16_t value) {
 }
 
 void Machine::ObserveShared() {
+  if (handler_depth_ > 0) return;
   // A shared word changes only inside a handler, and a handler runs only after an event, so the
   // read itself never bounds a wait's jump.
   if (spin_.active) NoteSpinRead(kSharedReadCost, nullptr, 0);
@@ -121,7 +122,7 @@ void Machine::ObserveShared() {
 }
 
 void Machine::NoteSpinRead(Nanos cost, PortDevice* device, std::uint16_t port) {
-  if (handler_depth_ > 0) return;
+  // A handler's reads may land here too; the interrupt has already made the turn not still.
   spin_.cost += cost;
   if (device != nullptr) {
     spin_.port_change = std::min(spin_.port_change, device->NextChange(port, Now()));

@@ -90,9 +90,9 @@ class Machine {
   bool InterruptFlag() const { return interrupt_flag_; }
   // False when the vector led nowhere (a counted fault).
   bool SoftwareInterrupt(std::uint8_t vector, Registers& regs);
-  // A main-level read of a word that a handler writes: costs time and may be a poll.
+  // A read of a word that a handler writes: at main level it costs kSharedReadCost (and is a read
+  // of the running SpinUntil turn); inside a handler it is free.
   void ObserveShared();
-  bool InHandler() const { return handler_depth_ > 0; }
 
   // --- Entry points: far addresses that lead to host code ---
   using Handler = std::function<void(Registers&)>;

@@ -24,7 +24,7 @@ std::uint16_t Player::NoteIndex(std::uint16_t period) {
 std::uint16_t Player::Observe(std::uint16_t value) {
   // A main-level look at what the interrupt writes: it costs a little time, and a busy-wait on a
   // getter said through SpinUntil lets time move on to the next interrupt.
-  if (!cpu_.InHandler()) cpu_.ObserveShared();
+  cpu_.ObserveShared();
   return value;
 }
 

@@ -1,10 +1,16 @@
 // A run whose display does not answer (DISPLAY names no X server, no WAYLAND_DISPLAY): SDL would
 // open an invisible window on its offscreen driver and the run would show nothing to nobody.
 // It says so and records to a file instead, as with no display at all.
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
 
 #include <filesystem>
 #include <fstream>
@@ -17,15 +23,19 @@
 namespace host_tests {
 namespace {
 
-// A display number no X server on this machine listens on.
+// A display over the loopback that nothing answers: display N is TCP port 6000 + N, and X servers
+// here listen on no TCP port at all, but a port that takes a connection is passed over anyway.
 std::string UnusedDisplay() {
   for (int number = 7391;; ++number) {
-    const std::string digits = std::to_string(number);
-    if (!std::filesystem::exists(std::filesystem::path("/tmp/.X11-unix") / ("X" + digits))) {
-      std::string display = ":";
-      display += digits;
-      return display;
-    }
+    const int probe = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(6000 + number));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool answered =
+        connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    close(probe);
+    if (!answered) return "127.0.0.1:" + std::to_string(number);
   }
 }
 
