@@ -213,6 +213,7 @@ ShowResult RunShow(const ShowRun& run, Recorder& recorder) {
   config.dos_folder = run.data_folder;
   config.time_limit = run.time_limit;
   config.poll_skipping = run.poll_skipping;
+  config.build_every_line = run.build_every_line;
   vpc::Machine machine(config);
   machine.SetDisplaySink(&recorder);
   machine.SetAudioSink(&recorder);

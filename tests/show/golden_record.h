@@ -77,6 +77,8 @@ struct ShowRun {
   vpc::Nanos time_limit = 20 * 60 * vpc::kSecond;  // the whole show is far shorter
   // Off runs every busy-wait turn for real: the plain path that the skipping must match.
   bool poll_skipping = true;
+  // On builds every scan line afresh: the plain path that the kept rows must match.
+  bool build_every_line = false;
 };
 
 struct ShowResult {

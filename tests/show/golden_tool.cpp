@@ -19,12 +19,13 @@ void Usage(std::FILE* to) {
   std::fprintf(to,
                "usage: show_golden --data DIR --write FILE [--skip-end-scroller]\n"
                "                   [--compare OLD --png-dir DIR] [--seconds N]\n"
-               "                   [--no-poll-skipping]\n"
+               "                   [--no-poll-skipping] [--build-every-line]\n"
                "Runs the whole show headless and writes its per-second golden record to FILE.\n"
                "  --compare OLD   report the seconds that differ from the record OLD\n"
                "  --png-dir DIR   write a PNG of the first frame of each differing second\n"
                "  --seconds N     stop after N virtual seconds\n"
                "  --no-poll-skipping  spin through every busy-wait turn (slow; the plain path)\n"
+               "  --build-every-line  scan out every line afresh, keeping no rows (the plain path)\n"
                "Exit: 0 identical or written, 1 a failure, 2 usage, 3 the records differ.\n");
 }
 
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
                             {"seconds", required_argument, nullptr, 's'},
                             {"skip-end-scroller", no_argument, nullptr, 'k'},
                             {"no-poll-skipping", no_argument, nullptr, 'n'},
+                            {"build-every-line", no_argument, nullptr, 'b'},
                             {"help", no_argument, nullptr, 'h'},
                             {nullptr, 0, nullptr, 0}};
   for (int c; (c = getopt_long(argc, argv, "", options, nullptr)) != -1;) {
@@ -60,6 +62,7 @@ int main(int argc, char** argv) {
       }
       case 'k': run.skip_end_scroller = true; break;
       case 'n': run.poll_skipping = false; break;
+      case 'b': run.build_every_line = true; break;
       case 'h': Usage(stdout); return 0;
       default: Usage(stderr); return 2;
     }
