@@ -184,18 +184,24 @@ class EngineRun {
     AllowWindow(allowed_, segment, engine::kObjectWindowOffset, engine::kObjectWindowRows,
                 engine::kObjectWindowColumns);
   }
-  void AllowFire(std::uint16_t screen_offset) {
+  void AllowFireBuffer() {
     AllowWindow(allowed_, buffer_, engine::kFireWindowOffset, engine::kFireWindowRows,
                 engine::kFireWindowColumns);
+  }
+  void AllowFireScreen(std::uint16_t screen_offset) {
     AllowWindow(allowed_, engine::kVideoSegment, screen_offset, engine::kFireWindowRows,
                 engine::kFireWindowColumns);
+  }
+  void AllowFire(std::uint16_t screen_offset) {
+    AllowFireBuffer();
+    AllowFireScreen(screen_offset);
   }
   void AllowPiece(const PieceCall& call, FillKind kind) {
     const PixelBox box = FillBox(call.corners, kind);
     if (kind == FillKind::kRows) {
-      AllowBufferBox(allowed_, buffer_, box);
+      AllowBufferBox(allowed_, call.target, box);
     } else {
-      AllowPageBox(allowed_, back_page_offset_, box);
+      AllowPageBox(allowed_, call.target, box);
     }
   }
 
@@ -340,14 +346,12 @@ class EngineRun {
         break;
       }
       case Op::kApplyFireFilter:
-        AllowWindow(allowed_, buffer_, engine::kFireWindowOffset, engine::kFireWindowRows,
-                    engine::kFireWindowColumns);
+        AllowFireBuffer();
         engine_.ApplyFireFilter(buffer_);
         break;
       case Op::kCopyFireWindow: {
         const std::uint16_t offset = in_.U16();
-        AllowWindow(allowed_, engine::kVideoSegment, offset, engine::kFireWindowRows,
-                    engine::kFireWindowColumns);
+        AllowFireScreen(offset);
         engine_.CopyFireWindow(buffer_, offset);
         break;
       }
