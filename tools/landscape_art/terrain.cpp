@@ -12,7 +12,11 @@ namespace {
 using Field = std::vector<double>;
 
 int Wrap(int v) { return v & (kMapSize - 1); }
-double& At(Field& f, int x, int y) { return f[static_cast<size_t>(Wrap(y) * kMapSize + Wrap(x))]; }
+// Cell (x, y) of a map that joins at its edges.
+template <typename T>
+T& At(std::vector<T>& map, int x, int y) {
+  return map[static_cast<size_t>(Wrap(y) * kMapSize + Wrap(x))];
+}
 
 // A fixed integer hash: the terrain is the same at every build.
 uint32_t Hash(uint32_t x, uint32_t y, uint32_t octave) {
@@ -167,9 +171,7 @@ std::vector<uint8_t> MakeTerrain(int max_height, int start_height) {
     unrolled[static_cast<size_t>(i)] = static_cast<uint8_t>(std::clamp(
         std::lround(f[static_cast<size_t>(i)] * max_height), 0L, static_cast<long>(max_height)));
   }
-  auto height = [&unrolled](int x, int y) {
-    return static_cast<int>(unrolled[static_cast<size_t>(Wrap(y) * kMapSize + Wrap(x))]);
-  };
+  auto height = [&unrolled](int x, int y) { return static_cast<int>(At(unrolled, x, y)); };
   // Roll the torus so that the camera starts where the smoothed ground (the mean of the cell and
   // its neighbours right and below, truncated, as the program smooths cell (0, 0)) is exactly
   // `start_height`, the flattest such place: its first glide down then ends at a known height.
