@@ -63,10 +63,8 @@ Drawn Draw(Fill fill, const engine::FaceCorners& corners) {
     if (fill == Fill::kGouraud) pc.engine.FillQuadGouraud(corners, intensities);
     if (fill == Fill::kTextured) pc.engine.FillQuadTextured(corners, 64, kTextureSegment);
     drawn.screen = pc.Page(0);
-    std::vector<std::uint8_t> plane(0x10000);
     for (int p = 0; p < 4; ++p) {
-      pc.cpu.Out16(0x3CE, static_cast<std::uint16_t>(p << 8 | 0x04));
-      pc.cpu.ReadBlock(0xA000, 0, plane.data(), plane.size());
+      const std::vector<std::uint8_t> plane = pc.Plane(p);
       drawn.written_outside += static_cast<std::size_t>(
           std::count_if(plane.begin() + 16000, plane.begin() + kPlaneBytesFilled,
                         [](std::uint8_t b) { return b != kPageBackground; }));

@@ -81,13 +81,18 @@ struct EnginePc {
     cpu.Out16(0x3C4, 0x0F02);
     cpu.Fill(0xA000, 0, value, 65535);
   }
-  // The page at `page_offset`, read plane by plane through the read map select.
+  // `bytes` of plane `p` from `offset`, read through the read map select.
+  std::vector<std::uint8_t> Plane(int p, std::uint16_t offset = 0, std::size_t bytes = 0x10000) {
+    std::vector<std::uint8_t> plane(bytes);
+    cpu.Out16(0x3CE, static_cast<std::uint16_t>(p << 8 | 0x04));
+    cpu.ReadBlock(0xA000, offset, plane.data(), plane.size());
+    return plane;
+  }
+  // The page at `page_offset`, read plane by plane.
   Picture Page(std::uint16_t page_offset) {
     Picture picture(64000);
-    std::vector<std::uint8_t> plane(16000);
     for (int p = 0; p < 4; ++p) {
-      cpu.Out16(0x3CE, static_cast<std::uint16_t>(p << 8 | 0x04));
-      cpu.ReadBlock(0xA000, page_offset, plane.data(), plane.size());
+      const std::vector<std::uint8_t> plane = Plane(p, page_offset, 16000);
       for (int i = 0; i < 16000; ++i) picture[static_cast<std::size_t>(i * 4 + p)] = plane[i];
     }
     return picture;

@@ -86,9 +86,7 @@ TEST(ClearDirtyRect, RunsOnIntoTheNextRowButStopAtThePagesEnd) {
     }
     // Nothing beyond the page: not between the pages, not on the other one.
     for (int p = 0; p < 4; ++p) {
-      std::vector<std::uint8_t> plane(0x10000);
-      pc.cpu.Out16(0x3CE, static_cast<std::uint16_t>(p << 8 | 0x04));
-      pc.cpu.ReadBlock(0xA000, 0, plane.data(), plane.size());
+      const std::vector<std::uint8_t> plane = pc.Plane(p);
       for (std::size_t i = 0; i < 0xFFFF; ++i) {
         if (i >= page && i < page + 16000u) continue;
         ASSERT_EQ(plane[i], 0) << "plane " << p << ", byte " << i;
