@@ -33,6 +33,10 @@ class Writer {
   void Corners(std::initializer_list<int> xy) {
     for (const int v : xy) U16(v);
   }
+  void Line(int x0, int y0, int x1, int y1, int colour) {
+    Ops({Op::kDrawLine});
+    U16(x0), U16(y0), U16(x1), U16(y1), U8(colour);
+  }
   const std::vector<std::uint8_t>& bytes() const { return bytes_; }
 
  private:
@@ -123,8 +127,7 @@ Writer WildPieces() {
   w.Ops({Op::kFillQuadAdditiveGouraud});
   w.Corners({-30000, 10, 30000, 10, 30000, 20, -30000, 20});
   w.U8(0), w.U8(200), w.U8(10), w.U8(255), w.U8(1);
-  w.Ops({Op::kDrawLine});
-  w.U16(-100), w.U16(-50), w.U16(400), w.U16(300), w.U8(60);
+  w.Line(-100, -50, 400, 300, 60);
   w.Ops({Op::kApplyFireFilter, Op::kCopyFireWindow});
   w.U16(0xFFF0);
   w.Ops({Op::kShadeFaceBank});
@@ -153,9 +156,7 @@ Writer SliverPieces(std::initializer_list<int> xy) {
   w.U8(0), w.U8(40), w.U8(80), w.U8(120), w.U8(1);
   const std::vector<int> c(xy);
   for (int k = 0; k < 4; ++k) {
-    w.Ops({Op::kDrawLine});
-    w.U16(c[2 * k]), w.U16(c[2 * k + 1]), w.U16(c[(2 * k + 2) % 8]), w.U16(c[(2 * k + 3) % 8]);
-    w.U8(60);
+    w.Line(c[2 * k], c[2 * k + 1], c[(2 * k + 2) % 8], c[(2 * k + 3) % 8], 60);
   }
   return w;
 }
@@ -167,12 +168,9 @@ Writer RowEnds() {
   corner.dirty_rect[0] = 300, corner.dirty_rect[1] = 190;
   corner.dirty_rect[2] = 319, corner.dirty_rect[3] = 199;
   Writer w = Start(true, corner);
-  w.Ops({Op::kDrawLine});
-  w.U16(317), w.U16(10), w.U16(319), w.U16(12), w.U8(60);
-  w.Ops({Op::kDrawLine});
-  w.U16(319), w.U16(20), w.U16(317), w.U16(22), w.U8(60);
-  w.Ops({Op::kDrawLine});
-  w.U16(317), w.U16(197), w.U16(319), w.U16(199), w.U8(60);
+  w.Line(317, 10, 319, 12, 60);
+  w.Line(319, 20, 317, 22, 60);
+  w.Line(317, 197, 319, 199, 60);
   w.Ops({Op::kClearDirtyRect});
   return w;
 }
