@@ -18,6 +18,7 @@ constexpr int kReported = 8;
 // while the engine runs: the PC's clock goes on through every port access.
 constexpr std::uint32_t kBiosTicksFirst = 0x46C;
 constexpr std::uint32_t kBiosTicksEnd = 0x471;
+constexpr const char* kPlaneNames[] = {"plane 0 at", "plane 1 at", "plane 2 at", "plane 3 at"};
 
 }  // namespace
 
@@ -110,11 +111,7 @@ void CheckWrites(const MemorySnapshot& before, const MemorySnapshot& after,
         const std::uint8_t from = before.PlaneByte(p, location);
         const std::uint8_t to = after.PlaneByte(p, location);
         if (from != to && !allowed.PlaneAllowed(p, location)) {
-          report(p == 0   ? "plane 0 at"
-                 : p == 1 ? "plane 1 at"
-                 : p == 2 ? "plane 2 at"
-                          : "plane 3 at",
-                 at, from, to);
+          report(kPlaneNames[p], at, from, to);
         }
       }
     }
