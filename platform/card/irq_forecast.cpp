@@ -28,26 +28,6 @@ std::int64_t ForwardBound(std::int64_t x, std::int64_t step, std::int64_t end, b
   return base;
 }
 
-// The same going backwards towards `start`: at or below it (with rollover, from above to at or
-// below).
-std::int64_t BackwardBound(std::int64_t x, std::int64_t step, std::int64_t start, bool rollover,
-                           std::int64_t horizon) {
-  if (step == 0) return !rollover && x <= start ? 1 : kNoIrq;
-  std::int64_t base = 0;
-  while (base <= horizon) {
-    // Frames 1 .. wrap - 1 stay at or above 0; frame `wrap` wraps round to the top.
-    const std::int64_t wrap = x / step + 1;
-    const std::int64_t first = x <= start ? 1 : (x - start + step - 1) / step;
-    if (first < wrap && (!rollover || x > start)) return base + first;
-    const std::int64_t before = x - (wrap - 1) * step;
-    const std::int64_t after = x - wrap * step + kPositions;
-    if (after <= start && (!rollover || before > start)) return base + wrap;
-    base += wrap;
-    x = after;
-  }
-  return base;
-}
-
 }  // namespace
 
 std::int64_t FramesToWavetableIrq(const Voice& voice, std::int64_t horizon) {
@@ -59,7 +39,10 @@ std::int64_t FramesToWavetableIrq(const Voice& voice, std::int64_t horizon) {
   if ((voice.control & voice_control::kBackward) == 0) {
     return ForwardBound(voice.position, step, voice.end, rollover, horizon);
   }
-  return BackwardBound(voice.position, step, voice.start, rollover, horizon);
+  // Going backwards towards the start is going forwards in memory turned upside down: at or
+  // below the start there is at or above it here, and the wraps trade places.
+  constexpr std::int64_t kTop = kPositions - 1;
+  return ForwardBound(kTop - voice.position, step, kTop - voice.start, rollover, horizon);
 }
 
 std::int64_t FramesToRampIrq(const Voice& voice) {
