@@ -40,9 +40,9 @@ bool Card::Audible() const {
   return (reset_ & kRun) != 0 && (reset_ & kDacEnable) != 0 && (mix_control_ & kLineOutOff) == 0;
 }
 
-void Card::RenderDue() {
+bool Card::RenderDue() {
   std::int64_t due = output_.FramesDue(scheduler_.Now());
-  if (due == 0) return;
+  if (due == 0) return false;
   const bool running = (reset_ & kRun) != 0;
   const bool audible = Audible();
   int events = 0;
@@ -60,11 +60,11 @@ void Card::RenderDue() {
     output_.Commit(frames);
     due -= static_cast<std::int64_t>(frames);
   }
-  if (events != 0) {
-    GatherVoiceIrqs();
-    ForecastVoiceIrqs();
-    UpdateIrq();
-  }
+  if (events == 0) return false;
+  GatherVoiceIrqs();
+  ForecastVoiceIrqs();
+  UpdateIrq();
+  return true;
 }
 
 void Card::ForecastVoiceIrqs() {
@@ -94,9 +94,9 @@ void Card::ForecastVoiceIrqs() {
   irq_event_ = scheduler_.At(when, [this] {
     irq_event_ = 0;
     irq_event_time_ = kNever;
-    // The frames up to this one raise the interrupt as a render at any later access would.
-    RenderDue();
-    ForecastVoiceIrqs();
+    // The frames up to this one raise the interrupt as a render at any later access would; a
+    // render that raised one has already looked ahead to the next.
+    if (!RenderDue()) ForecastVoiceIrqs();
   });
 }
 

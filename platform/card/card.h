@@ -71,7 +71,8 @@ class Card : public PortDevice {
   void Render() {
     if (scheduler_.Now() > output_.NextFrameTime()) RenderDue();
   }
-  void RenderDue();
+  // Returns whether the frames raised a voice or ramp interrupt (and the next was forecast).
+  bool RenderDue();
   // Arms the event for the next frame that raises a voice or ramp interrupt. Called whenever
   // that frame may have moved: a voice register, the voice count or reset written, or an
   // interrupt raised. Nearly always no voice has an interrupt enabled, and that check is inline.
