@@ -87,15 +87,8 @@ std::uint32_t VideoMemory::Combine(std::uint32_t source) const {
 }
 
 void VideoMemory::WriteGeneral(std::uint32_t a, std::uint8_t value) {
-  std::uint32_t location = a;
-  unsigned planes = map_mask_;
-  if (chain4_) {
-    location = Chain4Location(a);
-    planes &= 1u << (a & 3);
-  } else if (odd_even_writes_) {
-    location = a & ~1u;
-    planes &= (a & 1) ? 0x0Au : 0x05u;
-  }
+  unsigned planes;
+  const std::uint32_t location = WriteLocation(a, planes);
   std::uint32_t result;
   std::uint32_t mask = Spread(bit_mask_);
   switch (write_mode_) {

@@ -56,17 +56,8 @@ class VideoMemory {
   bool WriteTarget(std::uint32_t offset, std::uint32_t& location, std::uint8_t& planes) const {
     const std::int32_t at = WindowAddress(offset);
     if (at < 0) return false;
-    const auto a = static_cast<std::uint32_t>(at);
-    unsigned mask = map_mask_;
-    if (chain4_) {
-      location = Chain4Location(a);
-      mask &= 1u << (a & 3);
-    } else if (odd_even_writes_) {
-      location = a & ~1u;
-      mask &= (a & 1) ? 0x0Au : 0x05u;
-    } else {
-      location = a;
-    }
+    unsigned mask;
+    location = WriteLocation(static_cast<std::uint32_t>(at), mask);
     planes = static_cast<std::uint8_t>(mask);
     return mask != 0;
   }
@@ -100,6 +91,19 @@ class VideoMemory {
   }
   std::uint32_t Chain4Location(std::uint32_t a) const {
     return layout_ == Chain4Layout::kSpread ? (a & 0xFFFC) : (a >> 2);
+  }
+  // The location a byte write at window address `a` lands in, and the planes it may change.
+  std::uint32_t WriteLocation(std::uint32_t a, unsigned& planes) const {
+    planes = map_mask_;
+    if (chain4_) {
+      planes &= 1u << (a & 3);
+      return Chain4Location(a);
+    }
+    if (odd_even_writes_) {
+      planes &= (a & 1) ? 0x0Au : 0x05u;
+      return a & ~1u;
+    }
+    return a;
   }
   void WriteGeneral(std::uint32_t a, std::uint8_t value);
   void WriteOther(std::uint32_t a, std::uint8_t value);
