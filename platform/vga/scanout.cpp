@@ -268,11 +268,7 @@ void ScanOut::Emit(int y, std::uint32_t* out, VgaState& state, bool same_as_befo
   const std::uint32_t border = state.ac.Overscan();
   const Shown want{row_id_, state.dac.serial(), border};
   Shown& held = shown_[static_cast<std::size_t>(y)];
-  if (build_every_line_) {
-    held = Shown{};
-    same_as_before = false;
-  }
-  if (held == want) {
+  if (held == want && !build_every_line_) {
     // The buffer still holds this line from an earlier frame.
   } else if (same_as_before && last_y_ == y - 1 && last_dac_serial_ == state.dac.serial() &&
              last_border_ == border) {
