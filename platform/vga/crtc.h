@@ -54,6 +54,8 @@ struct Crtc {
   bool NoCgaBank13() const { return (reg[0x17] & 0x01) != 0; }  // clear: row scan bit 0 -> A13
   bool NoCgaBank14() const { return (reg[0x17] & 0x02) != 0; }  // clear: row scan bit 1 -> A14
   bool CountBy2() const { return (reg[0x17] & 0x08) != 0; }
+  // Characters per step of the address counter, as a power of two; counting by 4 wins over 2.
+  int CounterStepShift() const { return CountBy4() ? 2 : CountBy2() ? 1 : 0; }
   bool WrapBit15() const { return (reg[0x17] & 0x20) != 0; }  // word mode: A0 from bit 15
   bool ByteMode() const { return (reg[0x17] & 0x40) != 0; }
 

@@ -32,7 +32,7 @@ void ScanOut::Coverage(const VgaState& state, std::uint32_t& first, std::uint32_
   // shifted step).
   const Crtc& crtc = state.crtc;
   const int chars = std::min(crtc.DisplayChars(), 256);
-  const int step = crtc.CountBy4() ? 2 : crtc.CountBy2() ? 1 : 0;
+  const int step = crtc.CounterStepShift();
   const auto counters = static_cast<std::uint32_t>(chars >> step) + 1;
   const bool packed = state.gc.Graphics() && state.gc.Shift256() &&
                       state.memory.layout() == Chain4Layout::kPacked && crtc.DoublewordMode();

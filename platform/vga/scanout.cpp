@@ -13,6 +13,15 @@ constexpr std::uint64_t kBorderLine = 0xB0'0000'0000ull;
 constexpr std::uint64_t kBlankLine = 0xB1'0000'0000ull;
 constexpr std::uint64_t kUnscannedLine = 0xB2'0000'0000ull;
 
+// Pixels of a row's first character that the pel panning shifts out of the line, by mode. In
+// 8-bit colour the panning moves in whole pixels: 0, 2, 4, 6 shift by 0 to 3; 9-dot text shifts
+// by one more than the panning, and 8 means none.
+int PanShift256(int pan) { return (pan >> 1) & 3; }
+int PanShiftPlanar(int pan) { return pan < 8 ? pan : 0; }
+int PanShiftText(int dots, int pan) {
+  return dots == 9 ? (pan < 8 ? pan + 1 : 0) : PanShiftPlanar(pan);
+}
+
 }  // namespace
 
 ScanOut::ScanOut() : kept_(kKeptRows) {
@@ -105,7 +114,7 @@ void ScanOut::Build256(const VgaState& state, int chars, int pan) {
   const int n = chars + 1;  // one more for panning
   row_buf_.resize(static_cast<std::size_t>(n) * 4);
   std::uint8_t* buf = row_buf_.data();
-  const int step = crtc.CountBy4() ? 2 : crtc.CountBy2() ? 1 : 0;
+  const int step = crtc.CounterStepShift();
   // In the packed chain-4 layout the doubleword counter walks the compacted bytes linearly.
   const bool packed = state.memory.layout() == Chain4Layout::kPacked && crtc.DoublewordMode();
   if (step == 0 && !packed && crtc.DoublewordMode() && crtc.NoCgaBank13() && crtc.NoCgaBank14() &&
@@ -127,8 +136,7 @@ void ScanOut::Build256(const VgaState& state, int chars, int pan) {
     const auto& map = state.ac.map256;
     for (int i = 0; i < 4 * n; ++i) buf[i] = map[buf[i]];
   }
-  // In 8-bit colour the pel panning moves in whole pixels: 0, 2, 4, 6 shift by 0 to 3.
-  row_pixels_ = buf + ((pan >> 1) & 3);
+  row_pixels_ = buf + PanShift256(pan);
   row_count_ = chars * 4;
   row_repeat_ = std::max(1, char_dots_ / 4);
 }
@@ -139,7 +147,7 @@ void ScanOut::BuildPlanar(const VgaState& state, int chars, int pan) {
   const int n = chars + 1;
   row_buf_.resize(static_cast<std::size_t>(n) * 8);
   std::uint8_t* buf = row_buf_.data();
-  const int step = crtc.CountBy4() ? 2 : crtc.CountBy2() ? 1 : 0;
+  const int step = crtc.CounterStepShift();
   for (int c = 0; c < n; ++c) {
     const std::uint32_t word = memory[Location(crtc, row_ + static_cast<std::uint32_t>(c >> step))];
     const std::uint64_t pixels = expand_[word & 0xFF] | expand_[(word >> 8) & 0xFF] << 1 |
@@ -148,7 +156,7 @@ void ScanOut::BuildPlanar(const VgaState& state, int chars, int pan) {
   }
   const auto& map = state.ac.map16;
   for (int i = 0; i < 8 * n; ++i) buf[i] = map[buf[i]];
-  row_pixels_ = buf + (pan < 8 ? pan : 0);
+  row_pixels_ = buf + PanShiftPlanar(pan);
   row_count_ = chars * 8;
   row_repeat_ = std::max(1, char_dots_ / 8);
 }
@@ -161,7 +169,7 @@ void ScanOut::BuildText(const VgaState& state, int chars, int pan) {
   const int n = chars + 1;
   row_buf_.resize(static_cast<std::size_t>(n) * dots);
   std::uint8_t* buf = row_buf_.data();
-  const int step = crtc.CountBy4() ? 2 : crtc.CountBy2() ? 1 : 0;
+  const int step = crtc.CounterStepShift();
   const std::uint32_t font_a = FontBase(state.seq.FontSlotA());
   const std::uint32_t font_b = FontBase(state.seq.FontSlotB());
   // Blinking runs off the frame count: the cursor every 8 frames, blinking text every 16.
@@ -195,8 +203,7 @@ void ScanOut::BuildText(const VgaState& state, int chars, int pan) {
       cell[8] = (extend && (glyph & 1)) ? on : off;
     }
   }
-  const int shift = dots == 9 ? (pan < 8 ? pan + 1 : 0) : (pan < 8 ? pan : 0);
-  row_pixels_ = buf + shift;
+  row_pixels_ = buf + PanShiftText(dots, pan);
   row_count_ = chars * dots;
   row_repeat_ = std::max(1, char_dots_ / dots);
 }
@@ -242,19 +249,19 @@ void ScanOut::ReportShown(const VgaState& state, int line, int pan) const {
   // first one partly out, each at the location its build reads.
   const Crtc& crtc = state.crtc;
   const int chars = std::min(crtc.DisplayChars(), 256);
-  const int step = crtc.CountBy4() ? 2 : crtc.CountBy2() ? 1 : 0;
+  const int step = crtc.CounterStepShift();
   int shift;
   std::uint8_t planes = 0x0F;
   bool packed = false;
   if (!state.gc.Graphics()) {
     // Characters and attributes; the font is not followed.
-    shift = state.seq.DotsPerChar() == 9 ? (pan < 8 ? pan + 1 : 0) : (pan < 8 ? pan : 0);
+    shift = PanShiftText(state.seq.DotsPerChar(), pan);
     planes = 0x03;
   } else if (state.gc.Shift256()) {
-    shift = (pan >> 1) & 3;
+    shift = PanShift256(pan);
     packed = state.memory.layout() == Chain4Layout::kPacked && crtc.DoublewordMode();
   } else {
-    shift = pan < 8 ? pan : 0;
+    shift = PanShiftPlanar(pan);
   }
   const int n = chars + (shift > 0 ? 1 : 0);
   for (int c = 0; c < n; ++c) {
