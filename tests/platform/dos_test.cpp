@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -96,54 +97,16 @@ TEST(Dos, ArenaIsFirstFitAndARefusalReportsTheLargestBlock) {
   EXPECT_EQ(machine.dos().TotalFree(), before) << "DOS takes back everything at exit";
 }
 
-TEST(Dos, FilesOpenCaseInsensitivelyReadOnlyAndOnlyByBareName) {
-  const testing_support::TempFolder folder("dos_test_files");
-  std::ofstream(folder / "Data.Bin", std::ios::binary) << "0123456789";
-  vpc::MachineConfig config;
-  config.dos_folder = folder.path();
-  vpc::Machine machine(config);
-  vpc::Cpu cpu(machine);
-  LambdaProgram program([&] {
-    const auto open = [&](const std::string& name, std::uint8_t mode) {
-      cpu.WriteBlock(0x1000, 0, reinterpret_cast<const std::uint8_t*>(name.c_str()),
-                     name.size() + 1);
-      vpc::Registers regs;
-      regs.ax = static_cast<std::uint16_t>(0x3D00 | mode);
-      regs.ds = 0x1000;
-      return Call(cpu, regs);
-    };
-    EXPECT_TRUE(open("data.bin", 1).carry) << "writing is refused";
-    EXPECT_TRUE(open("../data.bin", 0).carry);
-    EXPECT_TRUE(open("C:\\DATA.BIN", 0).carry);
-    const vpc::Registers opened = open("DATA.BIN", 0);
-    ASSERT_FALSE(opened.carry);
-    vpc::Registers seek;
-    seek.ax = 0x4200;
-    seek.bx = opened.ax;
-    seek.dx = 6;
-    EXPECT_FALSE(Call(cpu, seek).carry);
-    vpc::Registers read;
-    read.ax = 0x3F00;
-    read.bx = opened.ax;
-    read.cx = 100;
-    read.ds = 0x2000;
-    const vpc::Registers got = Call(cpu, read);
-    EXPECT_EQ(got.ax, 4) << "a read past the end comes back short";
-    EXPECT_EQ(cpu.Read32(0x2000, 0), 0x39383736u);
-  });
-  machine.Run(program, "files", "");
-}
-
 // A program's view of files through INT 21h: open (3Dh), read (3Fh), seek (42h), close (3Eh).
 class DosFiles {
  public:
   explicit DosFiles(vpc::Cpu& cpu) : cpu_(cpu) {}
 
-  vpc::Registers Open(const std::string& name) {
+  vpc::Registers Open(const std::string& name, std::uint8_t mode = 0) {
     cpu_.WriteBlock(0x1000, 0, reinterpret_cast<const std::uint8_t*>(name.c_str()),
                     name.size() + 1);
     vpc::Registers regs;
-    regs.ax = 0x3D00;
+    regs.ax = static_cast<std::uint16_t>(0x3D00 | mode);
     regs.ds = 0x1000;
     return Call(cpu_, regs);
   }
@@ -176,6 +139,43 @@ class DosFiles {
   vpc::Cpu& cpu_;
 };
 
+// Runs `body` as the program `name` on a PC whose DOS files come from `folder`.
+void RunWithFiles(const std::filesystem::path& folder, const char* name,
+                  const std::function<void(vpc::Cpu&)>& body) {
+  vpc::MachineConfig config;
+  config.dos_folder = folder;
+  vpc::Machine machine(config);
+  vpc::Cpu cpu(machine);
+  LambdaProgram program([&] { body(cpu); });
+  machine.Run(program, name, "");
+}
+
+TEST(Dos, FilesOpenCaseInsensitivelyReadOnlyAndOnlyByBareName) {
+  const testing_support::TempFolder folder("dos_test_files");
+  std::ofstream(folder / "Data.Bin", std::ios::binary) << "0123456789";
+  RunWithFiles(folder.path(), "files", [](vpc::Cpu& cpu) {
+    DosFiles files(cpu);
+    EXPECT_TRUE(files.Open("data.bin", 1).carry) << "writing is refused";
+    EXPECT_TRUE(files.Open("../data.bin").carry);
+    EXPECT_TRUE(files.Open("C:\\DATA.BIN").carry);
+    const vpc::Registers opened = files.Open("DATA.BIN");
+    ASSERT_FALSE(opened.carry);
+    vpc::Registers seek;
+    seek.ax = 0x4200;
+    seek.bx = opened.ax;
+    seek.dx = 6;
+    EXPECT_FALSE(Call(cpu, seek).carry);
+    vpc::Registers read;
+    read.ax = 0x3F00;
+    read.bx = opened.ax;
+    read.cx = 100;
+    read.ds = 0x2000;
+    const vpc::Registers got = Call(cpu, read);
+    EXPECT_EQ(got.ax, 4) << "a read past the end comes back short";
+    EXPECT_EQ(cpu.Read32(0x2000, 0), 0x39383736u);
+  });
+}
+
 // DOS keeps its file pointer in 32 bits and adds CX:DX to the origin in 32 bits: it may stand past
 // the end, where reads come back with nothing, and going back before the start wraps round.
 TEST(Dos, SeeksFollowDosThirtyTwoBitPointer) {
@@ -201,11 +201,7 @@ TEST(Dos, SeeksFollowDosThirtyTwoBitPointer) {
   };
   const testing_support::TempFolder folder("dos_test_seek");
   std::ofstream(folder / "digits.txt", std::ios::binary) << "0123456789";
-  vpc::MachineConfig config;
-  config.dos_folder = folder.path();
-  vpc::Machine machine(config);
-  vpc::Cpu cpu(machine);
-  LambdaProgram program([&] {
+  RunWithFiles(folder.path(), "seeks", [&](vpc::Cpu& cpu) {
     DosFiles files(cpu);
     for (const Case& c : cases) {
       SCOPED_TRACE(c.name);
@@ -225,7 +221,6 @@ TEST(Dos, SeeksFollowDosThirtyTwoBitPointer) {
     EXPECT_EQ(files.Seek(static_cast<std::uint16_t>(opened.ax + 1), 0, 0), std::nullopt)
         << "a handle that is not open";
   });
-  machine.Run(program, "seeks", "");
 }
 
 // A host file of more than 4 GiB: DOS sees its first 4 GiB - 1 bytes, read from the host where the
@@ -244,11 +239,7 @@ TEST(Dos, AFileBeyondFourGibibytesIsReadWhereTheProgramReads) {
     out.seekp(0xFFFFFFFDll);
     out << "ABCD";  // the last two bytes DOS can reach, and two beyond
   }
-  vpc::MachineConfig config;
-  config.dos_folder = folder.path();
-  vpc::Machine machine(config);
-  vpc::Cpu cpu(machine);
-  LambdaProgram program([&] {
+  RunWithFiles(folder.path(), "big", [](vpc::Cpu& cpu) {
     DosFiles files(cpu);
     const vpc::Registers opened = files.Open("BIG.BIN");
     ASSERT_FALSE(opened.carry);
@@ -259,7 +250,6 @@ TEST(Dos, AFileBeyondFourGibibytesIsReadWhereTheProgramReads) {
     EXPECT_EQ(files.Seek(opened.ax, 2, 0xFFFFFFFE), 0xFFFFFFFDu);
     EXPECT_EQ(files.Read(opened.ax, 1), "A");
   });
-  machine.Run(program, "big", "");
 }
 
 // DOS opens a name in any case; of several spellings in one folder, the exact one, else the first
@@ -290,11 +280,7 @@ TEST(Dos, OfSeveralSpellingsOfANameTheExactOneOrTheFirstInByteOrderOpens) {
     const auto found = vpc::FindDosFile(folder.path(), "data.bin");
     EXPECT_EQ(found ? found->filename().string() : "", c.opens);
 
-    vpc::MachineConfig config;
-    config.dos_folder = folder.path();
-    vpc::Machine machine(config);
-    vpc::Cpu cpu(machine);
-    LambdaProgram program([&] {
+    RunWithFiles(folder.path(), "names", [&](vpc::Cpu& cpu) {
       DosFiles files(cpu);
       const vpc::Registers opened = files.Open("data.bin");
       EXPECT_EQ(opened.carry, *c.opens == '\0');
@@ -302,7 +288,6 @@ TEST(Dos, OfSeveralSpellingsOfANameTheExactOneOrTheFirstInByteOrderOpens) {
         EXPECT_EQ(files.Read(opened.ax, 100), c.opens);
       }
     });
-    machine.Run(program, "names", "");
   }
 }
 
