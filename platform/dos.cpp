@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 
+#include "platform/cpu.h"
 #include "platform/dos_names.h"
 
 namespace vpc {
@@ -262,11 +263,7 @@ void Dos::Read(Registers& regs) {
       file.host.ReadAt(file.position, read_buffer_.data(), wanted);
   if (!got) return Fail(regs, kAccessDenied);
   const auto count = static_cast<std::uint16_t>(*got);
-  Memory& memory = machine_.memory();
-  for (std::uint16_t i = 0; i < count; ++i) {
-    memory.Write8(Memory::Linear(regs.ds, static_cast<std::uint16_t>(regs.dx + i)),
-                  read_buffer_[i]);
-  }
+  Cpu(machine_).WriteBlock(regs.ds, regs.dx, read_buffer_.data(), count);
   file.position += count;
   regs.ax = count;
   regs.carry = false;
