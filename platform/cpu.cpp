@@ -53,9 +53,8 @@ void Cpu::WriteBlock(std::uint16_t segment, std::uint16_t offset, const std::uin
     // Runs up to the segment's end go through in one piece; the offset then wraps to 0.
     const std::size_t run = std::min<std::size_t>(count, 0x10000 - offset);
     const std::uint32_t linear = Memory::Linear(segment, offset);
-    if (std::uint8_t* plain = linear + run <= Memory::kVideoStart
-                                  ? memory.Conventional(linear, run)
-                                  : nullptr) {
+    if (std::uint8_t* plain =
+            linear + run <= Memory::kVideoStart ? memory.Conventional(linear, run) : nullptr) {
       if (std::less<const std::uint8_t*>{}(bytes, plain) &&
           std::less<const std::uint8_t*>{}(plain, bytes + run)) {
         // The source runs just behind the destination: like rep movsb, each byte is stored before
@@ -68,7 +67,8 @@ void Cpu::WriteBlock(std::uint16_t segment, std::uint16_t offset, const std::uin
                memory.video() != nullptr) {
       memory.video()->WriteBlock(linear - Memory::kVideoStart, bytes, run);
     } else {
-      for (std::size_t i = 0; i < run; ++i) memory.Write8(linear + static_cast<std::uint32_t>(i), bytes[i]);
+      for (std::size_t i = 0; i < run; ++i)
+        memory.Write8(linear + static_cast<std::uint32_t>(i), bytes[i]);
     }
     bytes += run;
     count -= run;
@@ -83,8 +83,7 @@ void Cpu::ReadBlock(std::uint16_t segment, std::uint16_t offset, std::uint8_t* b
   }
 }
 
-void Cpu::Fill(std::uint16_t segment, std::uint16_t offset, std::uint8_t value,
-               std::size_t count) {
+void Cpu::Fill(std::uint16_t segment, std::uint16_t offset, std::uint8_t value, std::size_t count) {
   std::uint8_t chunk[1024];
   std::fill(std::begin(chunk), std::end(chunk), value);
   while (count > 0) {
@@ -113,9 +112,7 @@ FarPtr Cpu::EntryPoint(std::function<void()> handler) {
   return machine_.RegisterHandler([handler = std::move(handler)](Registers&) { handler(); });
 }
 
-void Cpu::ObserveShared() {
-  machine_.ObserveShared();
-}
+void Cpu::ObserveShared() { machine_.ObserveShared(); }
 
 
 }  // namespace vpc

@@ -36,7 +36,8 @@ bool IsBareShortName(const std::string& name) {
   const auto dot = name.find('.');
   const std::size_t base = dot == std::string::npos ? name.size() : dot;
   if (base == 0 || base > 8) return false;
-  if (dot != std::string::npos && (name.size() - dot - 1 > 3 || name.find('.', dot + 1) != std::string::npos)) {
+  if (dot != std::string::npos &&
+      (name.size() - dot - 1 > 3 || name.find('.', dot + 1) != std::string::npos)) {
     return false;
   }
   return std::all_of(name.begin(), name.end(), [](unsigned char c) {
@@ -53,9 +54,10 @@ std::string Upper(std::string text) {
 
 Dos::Dos(Machine& machine) : machine_(machine) {
   const std::uint32_t wanted = machine.config().free_paragraphs;
-  arena_end_ = wanted == 0 ? kArenaEnd
-                           : static_cast<std::uint16_t>(std::min<std::uint32_t>(
-                                 kArenaEnd, kArenaStart + wanted));
+  arena_end_ =
+      wanted == 0
+          ? kArenaEnd
+          : static_cast<std::uint16_t>(std::min<std::uint32_t>(kArenaEnd, kArenaStart + wanted));
   files_.resize(kMaxOpenFiles);
   machine.SetVector(0x21, machine.RegisterHandler([this](Registers& regs) { Service(regs); }));
 }
@@ -159,7 +161,8 @@ RunResult Dos::Run(Program& program, std::string_view name, std::string_view arg
   environment.push_back(0);
 
   const std::uint16_t image = static_cast<std::uint16_t>(16 + ParagraphsFor(program.ImageBytes()));
-  const auto env_segment = Allocate(ParagraphsFor(static_cast<std::uint32_t>(environment.size())), 0xFFFF);
+  const auto env_segment =
+      Allocate(ParagraphsFor(static_cast<std::uint32_t>(environment.size())), 0xFFFF);
   const auto psp = env_segment ? Allocate(image, 0xFFFF) : std::nullopt;
   if (!psp) {
     if (env_segment) Free(*env_segment);
@@ -237,7 +240,8 @@ void Dos::Open(Registers& regs) {
   if (!IsBareShortName(name)) return Fail(regs, kPathNotFound);
   const auto found = FindDosFile(machine_.config().dos_folder, name);
   if (!found) return Fail(regs, kFileNotFound);
-  auto slot = std::find_if(files_.begin(), files_.end(), [](const auto& f) { return !f.has_value(); });
+  auto slot =
+      std::find_if(files_.begin(), files_.end(), [](const auto& f) { return !f.has_value(); });
   if (slot == files_.end()) return Fail(regs, kTooManyFiles);
   std::optional<ReadOnlyFile> host = ReadOnlyFile::Open(*found);
   if (!host) return Fail(regs, kAccessDenied);
