@@ -292,9 +292,8 @@ void Vga::ProbeWrites(std::uint32_t offset, std::size_t count) {
 void Vga::ProbePalette(std::uint8_t value) {
   const std::uint8_t index = state_.dac.write_index();
   const auto before = state_.dac.Entry(index);
-  const std::uint64_t serial = state_.dac.serial();
   state_.dac.WriteData(value);
-  if (state_.dac.serial() != serial && state_.dac.Entry(index) != before) {
+  if (state_.dac.Entry(index) != before) {
     probe_->PaletteChanged(std::min(scanned_, beam_.timing().display_lines), scheduler_.Now());
   }
 }
