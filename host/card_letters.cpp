@@ -19,6 +19,21 @@ int LineOf(std::string_view irq_argument) {
   return static_cast<unsigned char>(irq_argument[0]) - kIrqLetterBase;
 }
 
+// The card port a port letter names, if it names one.
+std::optional<std::uint16_t> PortNamed(std::string_view port_argument) {
+  const int index = PortIndexOf(port_argument);
+  const auto port = static_cast<std::uint16_t>(kFirstPort + 0x10 * index);
+  if (index < 0 || !IsCardPort(port)) return std::nullopt;
+  return port;
+}
+
+// A command line the program reads the letters of: any other it refuses before it touches the
+// card.
+bool ReadsLetters(const std::vector<std::string>& arguments, int argument_count) {
+  return static_cast<int>(arguments.size()) == argument_count && arguments.size() >= 2 &&
+         !arguments[0].empty() && !arguments[1].empty();
+}
+
 std::string Hex(std::uint16_t port) {
   char text[8];
   std::snprintf(text, sizeof text, "%Xh", port);
@@ -47,24 +62,15 @@ std::optional<char> IrqLetter(int irq) {
 std::optional<CardJumpers> DecodeCardLetters(std::string_view port_argument,
                                              std::string_view irq_argument) {
   if (port_argument.empty() || irq_argument.empty()) return std::nullopt;
-  const int port_index = PortIndexOf(port_argument);
+  const auto port = PortNamed(port_argument);
   const int irq = LineOf(irq_argument);
-  const auto port = static_cast<std::uint16_t>(kFirstPort + 0x10 * port_index);
-  if (port_index < 0 || !IsCardPort(port) || !IsCardIrq(irq)) return std::nullopt;
-  return CardJumpers{port, irq};
+  if (!port || !IsCardIrq(irq)) return std::nullopt;
+  return CardJumpers{*port, irq};
 }
 
 std::optional<std::string> UnraisableLineNotice(const std::vector<std::string>& arguments,
                                                 int argument_count) {
-  // Any other command line is refused by the program before it touches the card.
-  if (static_cast<int>(arguments.size()) != argument_count || arguments.size() < 2 ||
-      arguments[0].empty() || arguments[1].empty()) {
-    return std::nullopt;
-  }
-  const int port_index = PortIndexOf(arguments[0]);
-  if (port_index < 0 || !IsCardPort(static_cast<std::uint16_t>(kFirstPort + 0x10 * port_index))) {
-    return std::nullopt;
-  }
+  if (!ReadsLetters(arguments, argument_count) || !PortNamed(arguments[0])) return std::nullopt;
   const int line = LineOf(arguments[1]);
   if (line < 0 || line >= kProgramLines || IsCardIrq(line)) return std::nullopt;
   std::string lines;
@@ -86,23 +92,15 @@ std::optional<std::string> UnraisableLineNotice(const std::vector<std::string>& 
   return notice;
 }
 
-}  // namespace host
-
-namespace host {
-
 std::optional<std::string> CardMismatchNotice(const std::vector<std::string>& arguments,
                                               int argument_count, const CardJumpers& card) {
-  if (static_cast<int>(arguments.size()) != argument_count || arguments.size() < 2 ||
-      arguments[0].empty() || arguments[1].empty()) {
-    return std::nullopt;
-  }
+  if (!ReadsLetters(arguments, argument_count)) return std::nullopt;
   // Letters the program refuses, or a line the card cannot raise, have notices of their own.
-  const int port_index = PortIndexOf(arguments[0]);
-  const auto port = static_cast<std::uint16_t>(kFirstPort + 0x10 * port_index);
+  const auto port = PortNamed(arguments[0]);
   const int line = LineOf(arguments[1]);
   std::string notice;
-  if (port_index >= 0 && IsCardPort(port) && port != card.port) {
-    notice = "port letter '" + arguments[0].substr(0, 1) + "' asks for " + Hex(port) +
+  if (port && *port != card.port) {
+    notice = "port letter '" + arguments[0].substr(0, 1) + "' asks for " + Hex(*port) +
              ", but the card is at " + Hex(card.port) +
              " (--card-port places the card, not the letter): the programs will not find it and "
              "their music never starts";
