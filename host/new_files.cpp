@@ -15,13 +15,17 @@ constexpr int kLastNumber = 9999;
 // Removes what one attempt created before a later name of its set failed.
 void GiveBack(NewFiles& attempt) {
   attempt.files.clear();
-  for (const std::filesystem::path& path : attempt.paths) {
-    std::error_code ignored;
-    std::filesystem::remove(path, ignored);
-  }
+  RemoveFiles(attempt.paths);
   attempt.paths.clear();
 }
 }  // namespace
+
+void RemoveFiles(const std::vector<std::filesystem::path>& paths) {
+  for (const std::filesystem::path& path : paths) {
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+  }
+}
 
 std::filesystem::path NumberedName(const std::filesystem::path& path, int number) {
   if (number <= 1) return path;

@@ -33,6 +33,9 @@ struct NewFiles {
 // Creates a file under each of `paths`, all of them or none.
 NewFiles CreateNewFiles(const std::vector<std::filesystem::path>& paths, Existing existing);
 
+// Removes files the run created and will not keep (one already gone is no error).
+void RemoveFiles(const std::vector<std::filesystem::path>& paths);
+
 // The name a taken `path` moves on to: "dir/show.mp4" numbered 2 is "dir/show-2.mp4".
 std::filesystem::path NumberedName(const std::filesystem::path& path, int number);
 

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <system_error>
 #include <vector>
 
 namespace host {
@@ -57,10 +56,7 @@ bool WritePng(const std::filesystem::path& path, int width, int height,
   FileHandle file(std::fopen(path.c_str(), "wb"));
   if (file == nullptr) return false;
   const bool ok = WritePng(std::move(file), width, height, pixels);
-  if (!ok) {
-    std::error_code ignored;
-    std::filesystem::remove(path, ignored);
-  }
+  if (!ok) RemoveFiles({path});
   return ok;
 }
 

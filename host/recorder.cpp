@@ -303,10 +303,7 @@ bool Recorder::Finish(vpc::Nanos end) {
   created_.clear();
   if (video_frames_ == 0 && has_files_) {
     // Nothing to watch (a program that refused its command line): the files made for it go.
-    for (const std::filesystem::path& path : outputs()) {
-      std::error_code ignored;
-      std::filesystem::remove(path, ignored);
-    }
+    RemoveFiles(outputs());
   }
   return !failed_;
 }

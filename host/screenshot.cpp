@@ -51,7 +51,7 @@ void ScreenshotSink::Present(const vpc::VideoFrame& frame) {
     if (WritePng(std::move(file.files[0]), frame.width, frame.height, frame.pixels.data(), &why)) {
       written_.push_back(file.paths[0]);
     } else {
-      std::filesystem::remove(file.paths[0], ignored);
+      RemoveFiles(file.paths);
       Fail("screenshot " + file.paths[0].string() + " not written (" + why + "); removed");
     }
   }
