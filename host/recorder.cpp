@@ -14,10 +14,6 @@ namespace {
 constexpr std::uint64_t kRateDen = 1'000'000;  // grid rates are kept to a millionth of a hertz
 constexpr std::uint64_t kOne = 1ull << 32;     // 1.0 in the resampler's 32.32 fixed point
 
-std::filesystem::path WithExtension(std::filesystem::path path, const char* extension) {
-  path.replace_extension(extension);
-  return path;
-}
 std::string Seconds(std::uint64_t frames, std::uint64_t rate_num, std::uint64_t rate_den) {
   char text[32];
   std::snprintf(text, sizeof text, "%.2f s",
@@ -52,9 +48,13 @@ Recorder::~Recorder() {
   if (ffmpeg_) ffmpeg_->Finish();
 }
 
+std::filesystem::path Recorder::wav_path() const {
+  return std::filesystem::path(settings_.path).replace_extension(".wav");
+}
+
 std::vector<std::filesystem::path> Recorder::outputs() const {
   if (settings_.format == RecordFormat::kMp4) return {settings_.path};
-  return {settings_.path, WithExtension(settings_.path, ".wav")};
+  return {settings_.path, wav_path()};
 }
 
 bool Recorder::Create() {
@@ -127,7 +127,7 @@ bool Recorder::Open(int width, int height, double refresh_hz) {
       return false;
     }
     if (!wav->ok()) {
-      WriteFailed(wav->error(), WithExtension(settings_.path, ".wav"));
+      WriteFailed(wav->error(), wav_path());
       return false;
     }
     video_file_ = std::move(y4m);
@@ -137,11 +137,11 @@ bool Recorder::Open(int width, int height, double refresh_hz) {
   }
   if (!pending_audio_.empty()) {
     if (!audio_->Write(pending_audio_.data(), pending_audio_.size() / 2)) {
-      WriteFailed(audio_->error(), WithExtension(settings_.path, ".wav"));
+      WriteFailed(audio_->error(), wav_path());
     }
     pending_audio_.clear();
   }
-  return !failed_ && !cut_;
+  return !writes_stopped();
 }
 
 vpc::Nanos Recorder::SlotTime(std::uint64_t slot) const {
@@ -153,7 +153,7 @@ vpc::Nanos Recorder::SlotTime(std::uint64_t slot) const {
 void Recorder::EmitSlotsBefore(vpc::Nanos time) {
   // A slot shows the last frame finished within half a grid period after it, so frames that
   // arrive on the grid (give or take a nanosecond of rounding) each fill exactly one slot.
-  while (!failed_ && !cut_) {
+  while (!writes_stopped()) {
     const vpc::Nanos slot = SlotTime(video_frames_);
     const vpc::Nanos half = (SlotTime(video_frames_ + 1) - slot) / 2;
     if (slot + half >= time) break;
@@ -187,7 +187,7 @@ void Recorder::Hold(const vpc::VideoFrame& frame) {
 
 void Recorder::Present(const vpc::VideoFrame& frame) {
   if (finished_) return;
-  if (failed_ || cut_) Stop();  // the sound failed since the last frame
+  if (writes_stopped()) Stop();  // the sound failed since the last frame
   if (!open_ && !Open(frame.width > 0 ? frame.width : kDefaultWidth,
                       frame.height > 0 ? frame.height : kDefaultHeight,
                       frame.refresh_hz > 0 ? frame.refresh_hz : kDefaultRefreshHz)) {
@@ -195,7 +195,7 @@ void Recorder::Present(const vpc::VideoFrame& frame) {
   }
   EmitSlotsBefore(frame.time);
   Hold(frame);
-  if (failed_ || cut_) Stop();
+  if (writes_stopped()) Stop();
 }
 
 void Recorder::WriteAudio(const std::int16_t* stereo, std::size_t frames) {
@@ -204,13 +204,13 @@ void Recorder::WriteAudio(const std::int16_t* stereo, std::size_t frames) {
     pending_audio_.insert(pending_audio_.end(), stereo, stereo + 2 * frames);
     return;
   }
-  if (!failed_ && !cut_ && !audio_->Write(stereo, frames)) {
-    WriteFailed(audio_->error(), WithExtension(settings_.path, ".wav"));
+  if (!writes_stopped() && !audio_->Write(stereo, frames)) {
+    WriteFailed(audio_->error(), wav_path());
   }
 }
 
 void Recorder::Play(const std::int16_t* stereo, std::size_t frames, std::uint32_t rate_hz) {
-  if (finished_ || failed_ || cut_ || frames == 0) return;
+  if (finished_ || writes_stopped() || frames == 0) return;
   if (rate_hz == settings_.audio_rate_hz && resample_phase_ == 0) {
     WriteAudio(stereo, frames);
     last_left_ = stereo[2 * frames - 2];
@@ -268,9 +268,9 @@ bool Recorder::Finish(vpc::Nanos end) {
   // A run that ends before the grid's first slot records nothing and starts no encoder.
   if (!open_ && end > 0) Open(kDefaultWidth, kDefaultHeight, kDefaultRefreshHz);
   finished_ = true;
-  if (open_ && !failed_ && !cut_) {
+  if (open_ && !writes_stopped()) {
     // The grid's slots up to the end, then the sound up to the same moment.
-    while (!failed_ && !cut_ && SlotTime(video_frames_) < end) {
+    while (!writes_stopped() && SlotTime(video_frames_) < end) {
       if (!video_->Write(held_.data())) {
         WriteFailed(video_->error(), settings_.path);
         break;
@@ -281,7 +281,7 @@ bool Recorder::Finish(vpc::Nanos end) {
                                                 settings_.audio_rate_hz / vpc::kSecond);
     if (audio_frames_ < due) {
       std::vector<std::int16_t> silence(2 * 4096, 0);
-      while (!failed_ && !cut_ && audio_frames_ < due) {
+      while (!writes_stopped() && audio_frames_ < due) {
         const std::size_t count = std::min<std::uint64_t>(4096, due - audio_frames_);
         WriteAudio(silence.data(), count);
       }
@@ -298,7 +298,7 @@ bool Recorder::Finish(vpc::Nanos end) {
     const bool video_closed = video_file_->Close();
     const bool audio_closed = audio_file_->Close();
     if (!video_closed) WriteFailed(video_file_->error(), settings_.path);
-    if (!audio_closed) WriteFailed(audio_file_->error(), WithExtension(settings_.path, ".wav"));
+    if (!audio_closed) WriteFailed(audio_file_->error(), wav_path());
   }
   created_.clear();
   if (video_frames_ == 0 && has_files_) {

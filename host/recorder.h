@@ -83,6 +83,9 @@ class Recorder : public vpc::DisplaySink, public vpc::AudioSink {
   void WriteAudio(const std::int16_t* stereo, std::size_t frames);
   void Fail(const std::string& message);
   void WriteFailed(const std::string& track_error, const std::filesystem::path& file);
+  // Nothing more is written once a write failed or gave way to a stop signal.
+  bool writes_stopped() const { return failed_ || cut_; }
+  std::filesystem::path wav_path() const;  // the WAV beside a Y4M
   [[noreturn]] void Stop();
 
   RecorderSettings settings_;
