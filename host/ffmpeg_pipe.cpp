@@ -296,7 +296,9 @@ bool FfmpegPipe::interrupted() const {
 
 bool FfmpegPipe::Finish() {
   if (process_ <= 0) return false;
-  const bool failed = (!video_->error().empty() || !audio_->error().empty()) && !interrupted();
+  // A write cut short by a stop signal is no failure of the encoder.
+  const std::string failure = !video_->error().empty() ? video_->error() : audio_->error();
+  const bool failed = !failure.empty() && !interrupted();
   // The end of its inputs tells ffmpeg to finish the file (an MP4 gets its index then).
   video_->Close();
   audio_->Close();
@@ -321,8 +323,7 @@ bool FfmpegPipe::Finish() {
   process_ = -1;
   voice_->Relay();
   const bool exited_ok = !killed && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  const std::string failure = !video_->error().empty() ? video_->error() : audio_->error();
-  if (!failure.empty() && !interrupted()) {
+  if (failed) {
     error_ = failure;
   } else if (killed) {
     error_ = "ffmpeg was stopped before it had finished the file";
