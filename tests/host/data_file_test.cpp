@@ -9,11 +9,10 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "file_bytes.h"
 #include "support/temp_folder.h"
 
 extern char** environ;
@@ -62,8 +61,7 @@ Exit RunRotozoom(const std::filesystem::path& folder) {
   if (wait4(pid, &status, 0, &usage) != pid) return exit;
   exit.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   exit.peak_kib = usage.ru_maxrss;
-  std::ifstream in(errors);
-  exit.errors.assign(std::istreambuf_iterator<char>(in), {});
+  exit.errors = ReadAll(errors);
   return exit;
 }
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "file_bytes.h"
 #include "host/ffmpeg_pipe.h"
 #include "support/temp_folder.h"
 
@@ -24,11 +25,6 @@ namespace host_tests {
 namespace {
 
 constexpr const char* kMine = "a file of the user's own";
-
-std::string ReadAll(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 std::set<std::string> FilesIn(const std::filesystem::path& folder) {
   std::set<std::string> names;

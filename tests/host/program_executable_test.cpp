@@ -7,12 +7,12 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <ostream>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "file_bytes.h"
 #include "support/temp_folder.h"
 
 namespace host_tests {
@@ -29,11 +29,6 @@ struct Call {
   bool unraisable_notice = false;
   const char* absent_error = "";  // text standard error must not hold, or ""
 };
-
-std::string ReadText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -83,7 +78,7 @@ TEST_P(ProgramExecutable, SaysWhatHappened) {
   ASSERT_TRUE(WIFEXITED(status)) << command;
   EXPECT_EQ(WEXITSTATUS(status), call.exit_code) << command;
 
-  const std::string errors = ReadText(folder / "err.txt");
+  const std::string errors = ReadAll(folder / "err.txt");
   const std::vector<std::string> lines = Lines(errors);
   if (*call.first_error_line != '\0') {
     ASSERT_FALSE(lines.empty());
@@ -98,7 +93,7 @@ TEST_P(ProgramExecutable, SaysWhatHappened) {
   if (*call.absent_error != '\0') {
     EXPECT_EQ(errors.find(call.absent_error), std::string::npos) << errors;
   }
-  const std::string output = ReadText(folder / "out.txt");
+  const std::string output = ReadAll(folder / "out.txt");
   EXPECT_NE(output.find(call.output), std::string::npos) << output;
 }
 

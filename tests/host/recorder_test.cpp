@@ -6,10 +6,9 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 
+#include "file_bytes.h"
 #include "host/starter.h"
 #include "platform/card/card.h"
 #include "platform/machine.h"
@@ -25,11 +24,6 @@ struct Y4mContents {
   std::size_t frames = 0;
   std::string header;
 };
-
-std::string ReadAll(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 Y4mContents ReadY4m(const std::filesystem::path& path) {
   const std::string bytes = ReadAll(path);

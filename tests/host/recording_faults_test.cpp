@@ -14,11 +14,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "file_bytes.h"
 #include "host/ffmpeg_pipe.h"
 #include "host/wav_writer.h"
 #include "support/temp_folder.h"
@@ -28,11 +28,6 @@ namespace {
 
 // Far longer than any of these runs takes, so only a run that hangs reaches it.
 constexpr int kBoundSeconds = 60;
-
-std::string ReadAll(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 std::uint32_t Le32(const std::string& bytes, std::size_t at) {
   std::uint32_t value = 0;
