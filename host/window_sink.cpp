@@ -285,9 +285,9 @@ void WindowSink::OpenAudio(std::uint32_t rate_hz) {
     sdl.audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (sdl.audio != 0) sdl.device_rate_hz = static_cast<std::uint32_t>(have.freq);
   }
-  if (sdl.audio == 0) audio_error_ = SDL_GetError();
   SetAlsaErrorHandler(nullptr);
   if (sdl.audio == 0) {
+    audio_error_ = SDL_GetError();
     if (no_sound_) no_sound_(audio_error_);
     return;
   }
