@@ -75,11 +75,12 @@ int RunSession(Command command, const std::string& name, const Options& options,
                  options.from->c_str(), names.c_str());
     return kExitUsage;
   }
-  std::optional<RecordingChoice> asked;  // what --record asks for
+  // What is recorded to: what --record asks for, or a default name when no window can be had.
+  std::optional<RecordingChoice> record_to;
   if (options.record_path) {
-    asked = ChooseRecording(*options.record_path, FfmpegAvailable());
-    if (!asked->refused.empty()) {
-      std::fprintf(stderr, "%s: --record: %s\n", name.c_str(), asked->refused.c_str());
+    record_to = ChooseRecording(*options.record_path, FfmpegAvailable());
+    if (!record_to->refused.empty()) {
+      std::fprintf(stderr, "%s: --record: %s\n", name.c_str(), record_to->refused.c_str());
       return kExitUsage;
     }
   }
@@ -127,10 +128,8 @@ int RunSession(Command command, const std::string& name, const Options& options,
 
   // The output: a window unless a recording was asked for or no window can be had.
   std::unique_ptr<WindowSink> window;
-  std::optional<std::filesystem::path> record_path = options.record_path;
   std::string why_default;  // why a recording goes to a default name, when it does
-  if (!record_path) {
-    const std::filesystem::path fallback = name + (FfmpegAvailable() ? ".mp4" : ".y4m");
+  if (!record_to) {
     std::string why;
     if (options.headless) {
       why = "headless";
@@ -150,7 +149,8 @@ int RunSession(Command command, const std::string& name, const Options& options,
       if (!window) why = "cannot open a window (" + error + ")";
     }
     if (!window) {
-      record_path = fallback;
+      const bool ffmpeg = FfmpegAvailable();
+      record_to = ChooseRecording(name + (ffmpeg ? ".mp4" : ".y4m"), ffmpeg);
       why_default = why;
     }
   }
@@ -176,8 +176,7 @@ int RunSession(Command command, const std::string& name, const Options& options,
       unseen.Add(progress.get());
     }
   } else {
-    const RecordingChoice choice =
-        asked ? *asked : ChooseRecording(*record_path, FfmpegAvailable());
+    const RecordingChoice& choice = *record_to;
     RecorderSettings recording = choice.settings;
     recording.existing = options.overwrite     ? Existing::kReplace
                          : why_default.empty() ? Existing::kRefuse
