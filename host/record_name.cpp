@@ -62,4 +62,11 @@ RecordingChoice ChooseRecording(const std::filesystem::path& requested, bool ffm
   return choice;
 }
 
+RecordingChoice DefaultRecording(const std::string& stem, bool ffmpeg_available) {
+  RecordingChoice choice;
+  choice.settings.format = ffmpeg_available ? RecordFormat::kMp4 : RecordFormat::kY4mWav;
+  choice.settings.path = stem + (ffmpeg_available ? ".mp4" : ".y4m");
+  return choice;
+}
+
 }  // namespace host

@@ -20,4 +20,9 @@ struct RecordingChoice {
 // no extension or another extension is refused.
 RecordingChoice ChooseRecording(const std::filesystem::path& requested, bool ffmpeg_available);
 
+// The run's own name for a recording nobody asked a name for: STEM.mp4 through ffmpeg, else
+// STEM.y4m. Whatever stands under that name, a file or a folder, the recorder moves on to the
+// first free number.
+RecordingChoice DefaultRecording(const std::string& stem, bool ffmpeg_available);
+
 }  // namespace host

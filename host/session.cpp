@@ -150,7 +150,7 @@ int RunSession(Command command, const std::string& name, const Options& options,
     }
     if (!window) {
       const bool ffmpeg = FfmpegAvailable();
-      record_to = ChooseRecording(name + (ffmpeg ? ".mp4" : ".y4m"), ffmpeg);
+      record_to = DefaultRecording(name, ffmpeg);
       why_default = why;
     }
   }

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -39,8 +40,20 @@ std::string UnusedDisplay() {
   }
 }
 
-TEST(NoDisplay, ADisplayThatDoesNotAnswerGivesARecordingNamedOnStderr) {
+struct Case {
+  const char* name;
+  const char* in_the_way;  // a folder already under the default name, or ""
+  const char* stem;        // the recording's name
+};
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
+class NoDisplay : public ::testing::TestWithParam<Case> {};
+
+TEST_P(NoDisplay, ADisplayThatDoesNotAnswerGivesARecordingNamedOnStderr) {
+  const Case& c = GetParam();
   const testing_support::TempFolder folder("host_tests_no_display");
+  if (*c.in_the_way != '\0') std::filesystem::create_directory(folder / c.in_the_way);
   const std::string errors = (folder / "stderr.txt").string();
   const std::string display = UnusedDisplay();
   std::vector<std::string> arguments = {std::string(PROGRAM_FOLDER) + "/opening",
@@ -75,15 +88,22 @@ TEST(NoDisplay, ADisplayThatDoesNotAnswerGivesARecordingNamedOnStderr) {
   const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   ASSERT_TRUE(WIFEXITED(status)) << said;
   EXPECT_EQ(WEXITSTATUS(status), 0) << said;
+  const std::string stem = c.stem;
   EXPECT_NE(said.find("opening: cannot open a window (no display answers at DISPLAY=" + display +
-                      "): recording to opening.y4m and opening.wav instead"),
+                      "): recording to " + stem + ".y4m and " + stem + ".wav instead"),
             std::string::npos)
       << said;
-  for (const char* name : {"opening.y4m", "opening.wav"}) {
+  for (const std::string& name : {stem + ".y4m", stem + ".wav"}) {
     EXPECT_TRUE(std::filesystem::is_regular_file(folder / name)) << name;
     EXPECT_GT(std::filesystem::file_size(folder / name), 44u) << name;
   }
 }
+
+// A folder under the default name is in the way like a file: the run moves on to the next number.
+INSTANTIATE_TEST_SUITE_P(Names, NoDisplay,
+                         ::testing::Values(Case{"Default", "", "opening"},
+                                           Case{"FolderInTheWay", "opening.y4m", "opening-2"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace host_tests
